@@ -6,8 +6,10 @@
 // is the new cells themselves; in a tall, narrow range each lies in a row of its own, so the
 // rows ahead are fetched early and only the cache line holding the range is read.
 #include "area/CellGrid.h"
+#include "common/Compiler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -27,7 +29,7 @@ std::uint64_t LowBits(std::int32_t Count) {
   return Count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Count) - 1;
 }
 
-std::int32_t Lowest(std::uint64_t Bits) { return __builtin_ctzll(Bits); }
+std::int32_t Lowest(std::uint64_t Bits) { return std::countr_zero(Bits); }
 
 // The columns of block Block that can be marked.
 std::uint64_t MarkableInBlock(std::int32_t Block) {
@@ -145,8 +147,8 @@ public:
 
   void Prefetch(std::int32_t Row) const {
     const std::uint8_t *Cells = Grid.Cells + std::size_t(Row) * MaxPoints;
-    __builtin_prefetch(Cells + Range.First, 1);
-    __builtin_prefetch(Cells + Range.End - 1, 1);
+    PrefetchForWrite(Cells + Range.First);
+    PrefetchForWrite(Cells + Range.End - 1);
   }
 
   // Once the range has been marked in every row of the band, its columns are covered there:

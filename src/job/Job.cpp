@@ -3,6 +3,7 @@
 
 #include "area/CoordinateLists.h"
 #include "area/Sort.h"
+#include "common/Compiler.h"
 #include "job/Tables.h"
 #include "textfile/RunTimeStop.h"
 #include "textfile/TextFile.h"
@@ -11,7 +12,7 @@ namespace {
 
 // The next two are out of line on purpose: a branch next to a check lets the compiler copy the
 // check into both paths, and then one check would report two addresses.
-[[gnu::noinline]] void RefuseBeyondCapacity(std::int32_t Count) {
+TALDEVON_NOINLINE void RefuseBeyondCapacity(std::int32_t Count) {
   // Dropping the surplus rectangles would give a wrong area without a word.
   if (Count > MaxRectangles)
     IoStatus = CapacityError;
@@ -19,7 +20,7 @@ namespace {
 
 // One statement: both numbers of a corner and, after a rectangle's second corner, the rest of
 // its line.
-[[gnu::noinline]] void ReadCorner() {
+TALDEVON_NOINLINE void ReadCorner() {
   CornerX[CornerIndex] = ReadNumber(RectFile);
   CornerY[CornerIndex] = ReadNumber(RectFile);
   if (CornerIndex % 2 == 0)

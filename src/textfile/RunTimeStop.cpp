@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "common/Compiler.h"
 #include "platform/Host.h"
 #include "textfile/TextFile.h"
 
@@ -36,11 +37,11 @@ void FillReport(std::int32_t Number, std::uintptr_t Address) {
 
 } // namespace
 
-[[gnu::noinline]] void CheckIo() {
+TALDEVON_NOINLINE void CheckIo() {
   if (IoStatus == 0)
     return;
   RuntimeStop(static_cast<std::uint8_t>(IoStatus & 0xFF),
-              CodeOffset(__builtin_return_address(0)));
+              CodeOffset(TALDEVON_RETURN_ADDRESS()));
 }
 
 void RuntimeStop(std::uint8_t Number, std::uintptr_t Address) {

@@ -4,6 +4,7 @@
 #include "platform/Host.h"
 
 int main() {
+  PrepareProcess();
   AdviseLargePages(&Covered, sizeof Covered);
   RunJob();
 }

@@ -1,5 +1,6 @@
 // The host services the job needs, and nothing more: files, standard output, process end.
-// Every call gives 0 or the host's own error code (never 0 for a failure); none throws or prints.
+// The file calls give 0 or the host's own error code (never 0 for a failure); KindOfFile gives a
+// kind, and the two process calls give nothing back. None throws or prints.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,10 @@ struct HostServices {
 // The services the job calls through. Points at the native backend unless a test swaps it.
 extern const HostServices *Host;
 
-const HostServices &NativeHost();
+// Makes the process one the job can rely on, whatever started it: called first thing. On a
+// POSIX host, closed standard descriptors are opened on /dev/null, so that no file the job
+// opens becomes standard output, and write failures come back as error codes, not signals.
+void PrepareProcess();
 
 // Asks the host to back the whole pages of a large zero-filled table with large pages, which
 // cuts the cost of first touches and address translation many times. Only advice: nothing

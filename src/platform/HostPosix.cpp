@@ -2,10 +2,13 @@
 #include "platform/Host.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/WriteAll.h"
 
 extern "C" char __executable_start; // provided by the linker at the start of the image
 
@@ -15,8 +18,10 @@ namespace {
 std::int32_t LastError() { return errno != 0 ? errno : EIO; }
 
 std::int32_t PosixOpenExisting(const char *Name, FileHandle *Handle) {
-  // Non-blocking so that a FIFO without a writer cannot hang the job at the open.
-  int Fd = open(Name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // Blocking, as every Unix reader opens: a FIFO waits here for its writer, and what the writer
+  // sends is the file. Taking a FIFO without a writer as an empty file would give a plausible,
+  // wrong result.
+  int Fd = open(Name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (Fd < 0)
     return LastError();
   struct stat Info;
@@ -29,12 +34,6 @@ std::int32_t PosixOpenExisting(const char *Name, FileHandle *Handle) {
   if (S_ISDIR(Info.st_mode)) {
     close(Fd);
     return EISDIR;
-  }
-  int Flags = fcntl(Fd, F_GETFL);
-  if (Flags < 0 || fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
-    std::int32_t Code = LastError();
-    close(Fd);
-    return Code;
   }
   *Handle = Fd;
   return 0;
@@ -61,21 +60,8 @@ std::int32_t PosixReadBytes(FileHandle Handle, std::uint8_t *Buffer, std::int32_
   }
 }
 
-// Loops over short writes: a result that reached the file only in part must not count as written.
 std::int32_t PosixWriteBytes(FileHandle Handle, const std::uint8_t *Buffer, std::int32_t Count) {
-  while (Count > 0) {
-    ssize_t Done = write(static_cast<int>(Handle), Buffer, static_cast<size_t>(Count));
-    if (Done < 0) {
-      if (errno == EINTR)
-        continue;
-      return LastError();
-    }
-    if (Done == 0)
-      return EIO;
-    Buffer += Done;
-    Count -= static_cast<std::int32_t>(Done);
-  }
-  return 0;
+  return WriteAll(static_cast<int>(Handle), Buffer, Count, write);
 }
 
 std::int32_t PosixReleaseFile(FileHandle Handle) {
@@ -93,15 +79,8 @@ FileKind PosixKindOfFile(FileHandle Handle) {
 }
 
 void PosixWriteToOutput(const std::uint8_t *Buffer, std::int32_t Count) {
-  while (Count > 0) {
-    ssize_t Done = write(STDOUT_FILENO, Buffer, static_cast<size_t>(Count));
-    if (Done < 0 && errno == EINTR)
-      continue;
-    if (Done <= 0)
-      return;
-    Buffer += Done;
-    Count -= static_cast<std::int32_t>(Done);
-  }
+  // Nowhere is left to report a failure of the report itself.
+  WriteAll(STDOUT_FILENO, Buffer, Count, write);
 }
 
 // _exit, not exit: nothing of the C or C++ runtime is flushed or closed on the way out.
@@ -113,9 +92,24 @@ const HostServices Native = {PosixOpenExisting, PosixCreateOrReplace, PosixReadB
 
 } // namespace
 
-const HostServices &NativeHost() { return Native; }
-
 const HostServices *Host = &Native;
+
+void PrepareProcess() {
+  // A descriptor 0, 1 or 2 found closed would be handed to the next file opened, and then the
+  // report meant for standard output would land in the result file. Opening in ascending order
+  // fills exactly the closed ones; where /dev/null is missing, the root folder, opened for
+  // reading, holds the place just as well, since every write to it fails.
+  for (int Fd = STDIN_FILENO; Fd <= STDERR_FILENO; ++Fd) {
+    if (fcntl(Fd, F_GETFD) >= 0 || errno != EBADF)
+      continue;
+    if (open("/dev/null", Fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
+      open("/", O_RDONLY | O_DIRECTORY);
+  }
+  // The job checks its writes and reports their failures with a number; a signal would end it
+  // with none. A reader gone from a pipe or FIFO then gives EPIPE, a file size limit EFBIG.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 std::uintptr_t CodeOffset(const void *Address) {
   return reinterpret_cast<std::uintptr_t>(Address) -

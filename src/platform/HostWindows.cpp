@@ -89,12 +89,14 @@ const HostServices Native = {WindowsOpenExisting, WindowsCreateOrReplace, Window
 
 } // namespace
 
-const HostServices &NativeHost() { return Native; }
-
 const HostServices *Host = &Native;
 
 // The image base, not a fixed address: with address space layout randomisation the loader
 // may place the image anywhere.
+// Windows sends no signal for a broken pipe or a size limit, and a closed standard handle is
+// never handed to a file the job opens: nothing to prepare.
+void PrepareProcess() {}
+
 std::uintptr_t CodeOffset(const void *Address) {
   return reinterpret_cast<std::uintptr_t>(Address) -
          reinterpret_cast<std::uintptr_t>(&__ImageBase);

@@ -350,18 +350,6 @@ TEST(HostileCapacity, TenThousandTallRectanglesInColumnsOfTheirOwn) {
 // ---------------------------------------------------------------------------------------------
 // Not a regular file
 
-// Runs the program in the background; gives up waiting after a bound so that a hang fails the
-// test instead of stalling the suite, and Release then frees the program.
-template <typename ReleaseFn>
-ProgramRun RunBounded(const ScratchDir &Dir, ReleaseFn Release) {
-  std::future<ProgramRun> Running = std::async(std::launch::async, [&Dir] { return Dir.Run(); });
-  if (Running.wait_for(20s) == std::future_status::timeout) {
-    ADD_FAILURE() << "the program still ran after 20 s";
-    Release();
-  }
-  return Running.get();
-}
-
 // Opening for writing wakes a reader blocked on the FIFO; closing again gives it the end.
 void GiveFifoAnEnd(const fs::path &Fifo) {
   int Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
@@ -369,12 +357,34 @@ void GiveFifoAnEnd(const fs::path &Fifo) {
     close(Writer);
 }
 
-TEST(HostileFifo, WithoutAWriterReadsAsAnEmptyFile) {
+TEST(HostileFifo, WriterStartingLateIsWaitedFor) {
   ScratchDir Dir;
-  ASSERT_EQ(mkfifo((Dir / DatName).c_str(), 0600), 0);
+  const fs::path Fifo = Dir / DatName;
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
   Dir.Write(SolName, OldSol);
-  ProgramRun Run = RunBounded(Dir, [&] { GiveFifoAnEnd(Dir / DatName); });
-  ExpectOutcome(Dir, Run, {.Area = 0});
+  std::future<ProgramRun> Running = std::async(std::launch::async, [&Dir] { return Dir.Run(); });
+  // Time for the program to reach its open: a FIFO without a writer yet is no empty file.
+  std::this_thread::sleep_for(200ms);
+  const std::string Dat = "1\n0 0 2 2\n";
+  // Tried without waiting, within a bound, so that a program that never opens cannot stall the
+  // suite; ENXIO means no reader yet.
+  int Writer = -1;
+  for (auto Deadline = std::chrono::steady_clock::now() + 20s;
+       Writer < 0 && std::chrono::steady_clock::now() < Deadline; std::this_thread::sleep_for(1ms))
+    Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (Writer < 0) {
+    ADD_FAILURE() << "the program never opened the FIFO";
+    GiveFifoAnEnd(Fifo);
+    Running.get();
+    return;
+  }
+  EXPECT_EQ(write(Writer, Dat.data(), Dat.size()), static_cast<ssize_t>(Dat.size()));
+  close(Writer);
+  if (Running.wait_for(20s) == std::future_status::timeout) {
+    ADD_FAILURE() << "the program still ran 20 s after the writer closed";
+    GiveFifoAnEnd(Fifo);
+  }
+  ExpectOutcome(Dir, Running.get(), {.Area = 4});
 }
 
 // Waits, within a bound, until the program has taken every byte written so far.

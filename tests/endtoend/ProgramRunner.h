@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -92,15 +93,36 @@ inline int OnProgramHost(HostCode Code) {
   return ProgramHost() == HostKind::Windows ? Code.Windows : Code.Linux;
 }
 
-// Runs Which with Dir as its working directory, no arguments and an empty standard input. A
-// FileSizeLimit (bytes) makes every write past it fail with EFBIG instead of a signal; it binds
-// whatever the program starts too, so under Wine the server must already be running.
+// How the program's process is set up, beyond what every run has: a shell's process, with
+// every signal at its default action and no descriptor but the three standard ones.
+enum class StandardOutput {
+  Pipe,       // a pipe the test reads
+  ReaderGone, // a pipe whose reading end is already closed, as in `taldevon | true`
+  Closed,     // no descriptor 1 at all, as in `taldevon >&-`
+};
+
+struct Launch {
+  // Bytes any file may grow to, as `ulimit -f` sets it; the program meets the limit as a user's
+  // would, with the signal's default action, so it must fend for itself. It binds whatever the
+  // program starts too, so under Wine the server must already be running.
+  std::optional<rlim_t> FileSizeLimit;
+  StandardOutput Output = StandardOutput::Pipe;
+  // Called in the test's process once the program has started, before its output is read.
+  std::function<void(pid_t)> WhileRunning;
+};
+
+// Runs Which with Dir as its working directory, no arguments and an empty standard input.
 inline ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which = ProgramUnderTest(),
-                               std::optional<rlim_t> FileSizeLimit = std::nullopt) {
-  int OutPipe[2], ErrPipe[2];
+                               const Launch &How = {}) {
+  int OutPipe[2] = {-1, -1}, ErrPipe[2];
   // Close-on-exec: a program started meanwhile (another run, a holder) must not keep them open.
-  if (pipe2(OutPipe, O_CLOEXEC) != 0 || pipe2(ErrPipe, O_CLOEXEC) != 0)
+  if (pipe2(ErrPipe, O_CLOEXEC) != 0 ||
+      (How.Output != StandardOutput::Closed && pipe2(OutPipe, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
+  if (How.Output == StandardOutput::ReaderGone) {
+    close(OutPipe[0]);
+    OutPipe[0] = -1;
+  }
   // Built before the fork: no allocation in the child.
   const std::string DirName = Dir.string();
   std::vector<char *> Argv;
@@ -112,17 +134,28 @@ inline ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which = Progr
   if (Child < 0)
     throw std::runtime_error("fork failed");
   if (Child == 0) {
+    // Whatever this test process ignores or blocks (a test runner may ignore SIGPIPE) must not
+    // reach the program: a shell would give it the defaults.
+    for (int Signal = 1; Signal < NSIG; ++Signal)
+      signal(Signal, SIG_DFL);
+    sigset_t None;
+    sigemptyset(&None);
+    sigprocmask(SIG_SETMASK, &None, nullptr);
     int Null = open("/dev/null", O_RDONLY);
     if (chdir(DirName.c_str()) != 0 || Null < 0 || dup2(Null, STDIN_FILENO) < 0 ||
-        dup2(OutPipe[1], STDOUT_FILENO) < 0 || dup2(ErrPipe[1], STDERR_FILENO) < 0)
+        dup2(ErrPipe[1], STDERR_FILENO) < 0)
       _exit(127);
-    close(OutPipe[0]);
-    close(ErrPipe[0]);
-    close(OutPipe[1]);
-    close(ErrPipe[1]);
-    if (FileSizeLimit) {
-      const rlimit Limit{*FileSizeLimit, *FileSizeLimit};
-      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &Limit) != 0)
+    if (How.Output == StandardOutput::Closed)
+      close(STDOUT_FILENO);
+    else if (dup2(OutPipe[1], STDOUT_FILENO) < 0)
+      _exit(127);
+    // Only the three standard descriptors go on, whatever this process holds open.
+    if (close_range(3, ~0u, 0) != 0)
+      for (int Fd = 3; Fd < 1024; ++Fd)
+        close(Fd);
+    if (How.FileSizeLimit) {
+      const rlimit Limit{*How.FileSizeLimit, *How.FileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &Limit) != 0)
         _exit(127);
     }
     // The launcher is looked up on PATH like a command; the program itself is a path.
@@ -132,14 +165,17 @@ inline ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which = Progr
       execvp(Argv[0], Argv.data());
     _exit(127);
   }
-  close(OutPipe[1]);
+  if (OutPipe[1] >= 0)
+    close(OutPipe[1]);
   close(ErrPipe[1]);
+  if (How.WhileRunning)
+    How.WhileRunning(Child);
 
   ProgramRun Run;
   // Both pipes are drained together so that a program filling one cannot stall on the other.
   pollfd Pipes[2] = {{OutPipe[0], POLLIN, 0}, {ErrPipe[0], POLLIN, 0}};
   std::string *Sinks[2] = {&Run.Out, &Run.Err};
-  int Open = 2;
+  int Open = OutPipe[0] >= 0 ? 2 : 1;
   int Status = 0;
   bool Ended = false;
   while (Open > 0) {
@@ -201,8 +237,8 @@ public:
 
   const fs::path &Folder() const { return Root; }
   fs::path operator/(const char *Name) const { return Root / Name; }
-  ProgramRun Run(const Program &Which = ProgramUnderTest()) const {
-    return RunProgramIn(Root, Which);
+  ProgramRun Run(const Program &Which = ProgramUnderTest(), const Launch &How = {}) const {
+    return RunProgramIn(Root, Which, How);
   }
 
   void Write(const char *Name, const std::string &Bytes) const {

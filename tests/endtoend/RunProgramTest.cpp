@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +117,8 @@ enum class Layout {
   DatHeldOpen,    // Taldevon.DAT is open for writing elsewhere, an old Taldevon.SOL is there
   SolHeldOpen,    // Taldevon.DAT holds Dat, Taldevon.SOL is open for writing in another process
   SolSizeLimited, // Taldevon.DAT holds Dat, an old Taldevon.SOL is there, no file may grow at all
+  SolIsFifoReaderGone, // Taldevon.DAT holds Dat, Taldevon.SOL is a FIFO whose only reader leaves
+                       // once the program has opened it
 };
 
 // The host's code for each layout that fails a file operation; the job's own numbers (106, 201)
@@ -129,6 +132,7 @@ constexpr HostCode ReadOnly{13, 5};    // EACCES; ERROR_ACCESS_DENIED
 constexpr HostCode OpenElsewhere{0, 32}; // Linux has no share modes; ERROR_SHARING_VIOLATION
 // EFBIG. Windows has no limit of this kind; Wine turns the EFBIG it meets into ERROR_GEN_FAILURE.
 constexpr HostCode TooLarge{27, 31};
+constexpr HostCode BrokenPipe{32, 0}; // EPIPE; a FIFO is a file of Linux's own
 constexpr HostCode Malformed{106, 106};
 constexpr HostCode BeyondCapacity{201, 201};
 
@@ -139,6 +143,8 @@ struct StopCase {
   HostCode Number;
   // The check expected to stop the job: one name, one address; different names, different ones.
   const char *Check;
+  // Where the report goes; only a pipe that someone reads lets the test see it.
+  StandardOutput Output = StandardOutput::Pipe;
 };
 
 void PrintTo(const StopCase &Case, std::ostream *Out) { *Out << Case.Name; }
@@ -164,6 +170,15 @@ const std::vector<StopCase> &StopCases() {
       // A device gets each line as it ends, a file only at the close: two checks.
       {"SolOnDevFull", Layout::SolIsDevFull, ValidDat, DiskFull, "line end"},
       {"SolBeyondSizeLimit", Layout::SolSizeLimited, ValidDat, TooLarge, "close"},
+      {"SolFifoReaderGone", Layout::SolIsFifoReaderGone, ValidDat, BrokenPipe, "close"},
+      // A shell's pipeline whose reader has ended: the report cannot be written, the number
+      // still comes out as the exit code.
+      {"MalformedCornerOutputReaderGone", Layout::DatFile, "1\n1 2 3 4x\n", Malformed, "corner",
+       StandardOutput::ReaderGone},
+      // Started with standard output closed: the result file must not become standard output
+      // and receive the report.
+      {"SolBeyondSizeLimitOutputClosed", Layout::SolSizeLimited, ValidDat, TooLarge, "close",
+       StandardOutput::Closed},
   };
   return Cases;
 }
@@ -253,8 +268,10 @@ bool ReadOnlyIsWritable(const fs::path &File) {
 std::string Arrange(const ScratchDir &Dir, const StopCase &Case,
                     std::optional<HeldOpen> &Held) {
   if (OnProgramHost(Case.Number) == 0)
-    return "this failure does not exist on Linux: it has no share modes, so another process "
-           "with the file open for writing does not keep the job out";
+    return Case.Files == Layout::SolIsFifoReaderGone
+               ? "a FIFO is a Linux file kind; the Windows program sees none"
+               : "this failure does not exist on Linux: it has no share modes, so another "
+                 "process with the file open for writing does not keep the job out";
   switch (Case.Files) {
   case Layout::DatFile:
   case Layout::SolSizeLimited:
@@ -271,6 +288,11 @@ std::string Arrange(const ScratchDir &Dir, const StopCase &Case,
   case Layout::SolIsDirectory:
     Dir.Write(DatName, Case.Dat);
     fs::create_directory(Dir / SolName);
+    break;
+  case Layout::SolIsFifoReaderGone:
+    Dir.Write(DatName, Case.Dat);
+    if (mkfifo((Dir / SolName).c_str(), 0600) != 0)
+      return "mkfifo failed here";
     break;
   case Layout::SolIsDevFull:
     if (!fs::exists("/dev/full"))
@@ -305,10 +327,58 @@ std::string Arrange(const ScratchDir &Dir, const StopCase &Case,
   return "";
 }
 
+// True once Pid holds File open for writing only, within a bound. The test's own descriptor
+// is open for reading and writing, so a child that has not yet dropped its copy does not count.
+bool HoldsOpenForWriting(pid_t Pid, const fs::path &File) {
+  const fs::path Process = "/proc/" + std::to_string(Pid);
+  for (auto Deadline = std::chrono::steady_clock::now() + 20s;
+       std::chrono::steady_clock::now() < Deadline; std::this_thread::sleep_for(1ms)) {
+    std::error_code Failed;
+    for (const fs::directory_entry &Descriptor : fs::directory_iterator(Process / "fd", Failed)) {
+      if (fs::read_symlink(Descriptor.path(), Failed) != File)
+        continue;
+      std::ifstream Info(Process / "fdinfo" / Descriptor.path().filename());
+      std::string Field;
+      unsigned Flags = 0;
+      while (Info >> Field)
+        if (Field == "flags:" && Info >> std::oct >> Flags)
+          break;
+      if ((Flags & O_ACCMODE) == O_WRONLY)
+        return true;
+    }
+  }
+  return false;
+}
+
+// The only reader of a FIFO, filled up to its capacity: a write to it waits for room until
+// the reader leaves, and then fails with a broken pipe, whenever it comes.
+int FilledFifoReader(const fs::path &Fifo) {
+  // Read and write ends in one: the open never blocks.
+  int Reader = open(Fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (Reader < 0)
+    throw std::runtime_error("cannot open the FIFO");
+  const std::string Chunk(4096, 'x');
+  while (write(Reader, Chunk.data(), Chunk.size()) > 0) {
+  }
+  return Reader;
+}
+
 ProgramRun RunIn(const ScratchDir &Dir, const StopCase &Case) {
+  Launch How;
+  How.Output = Case.Output;
   if (Case.Files == Layout::SolSizeLimited)
-    return RunProgramIn(Dir.Folder(), ProgramUnderTest(), 0);
-  return Dir.Run();
+    How.FileSizeLimit = 0;
+  if (Case.Files != Layout::SolIsFifoReaderGone)
+    return Dir.Run(ProgramUnderTest(), How);
+  // The program's open waits for a reader, so the reader is there first, and leaves once the
+  // program has the FIFO open.
+  const fs::path Fifo = fs::canonical(Dir / SolName);
+  int Reader = FilledFifoReader(Fifo);
+  How.WhileRunning = [&](pid_t Program) {
+    EXPECT_TRUE(HoldsOpenForWriting(Program, Fifo)) << "the program never opened " << Fifo;
+    close(Reader);
+  };
+  return Dir.Run(ProgramUnderTest(), How);
 }
 
 class RunProgramStop : public testing::TestWithParam<StopCase> {};
@@ -324,7 +394,8 @@ TEST_P(RunProgramStop, ReportsAndLeavesOldResult) {
 
   const int Number = OnProgramHost(Case.Number);
   EXPECT_EQ(Run.ExitCode, Number % 256);
-  ReportAddress(Run.Out, Number);
+  if (Case.Output == StandardOutput::Pipe)
+    ReportAddress(Run.Out, Number);
   EXPECT_EQ(Run.Err, "");
   switch (Case.Files) {
   case Layout::SolIsDirectory:
@@ -337,8 +408,11 @@ TEST_P(RunProgramStop, ReportsAndLeavesOldResult) {
     EXPECT_EQ(Dir.Read(SolName), "") << "the result reached a file held open elsewhere";
     break;
   case Layout::SolSizeLimited:
-    // Replacing the old result truncates it; only the write of the new one is refused.
+    // Replacing the old result truncates it; only the write of the new one is refused, and
+    // nothing else is written there.
     EXPECT_EQ(Dir.Read(SolName), "");
+    break;
+  case Layout::SolIsFifoReaderGone:
     break;
   default:
     EXPECT_EQ(Dir.Read(SolName), OldSol) << "a stop before writing changed the old result";
@@ -357,6 +431,8 @@ TEST(RunProgramStopAddress, StableForOneCheckDistinctAcrossChecks) {
     SCOPED_TRACE(Case.Name);
     ScratchDir First, Second;
     std::optional<HeldOpen> FirstHeld, SecondHeld;
+    if (Case.Output != StandardOutput::Pipe)
+      continue; // no report to read
     if (!Arrange(First, Case, FirstHeld).empty() || !Arrange(Second, Case, SecondHeld).empty())
       continue; // the stop table already reports the skip
     ProgramRun FirstRun = RunIn(First, Case);

@@ -94,8 +94,10 @@ TEST(FaultInjection, EachFailureStopsAtItsStatementsCheck) {
   }
 }
 
-TEST(FaultInjection, EveryCallOfARunFailingOnce) {
-  // The clean run gives the calls; each is then failed on its own with a code above 255.
+// Each call of a clean run fails in turn with a code above 255: once, and then from that call
+// on, so that a failed read is retried by every later read of its statement and every later
+// call meets the same failure. Either way one report, with the code modulo 256.
+TEST(FaultInjection, EveryCallOfARunFailingOnceAndFromThenOn) {
   Outcome Clean = RunWithFaults({});
   ASSERT_EQ(Clean.Job.ExitCode, 0);
   ASSERT_EQ(Clean.Result, NewResult);
@@ -103,17 +105,21 @@ TEST(FaultInjection, EveryCallOfARunFailingOnce) {
   while (Create < Clean.Calls.size() && Clean.Calls[Create] != HostCall::CreateOrReplace)
     ++Create;
   ASSERT_LT(Create, Clean.Calls.size());
-  std::map<HostCall, int> Seen;
-  for (std::size_t Index = 0; Index < Clean.Calls.size(); ++Index) {
-    HostCall Call = Clean.Calls[Index];
-    std::int32_t Code = 256 + static_cast<std::int32_t>(Index) + 1;
-    Outcome Got = RunWithFaults({{Call, ++Seen[Call], Code}});
-    int Number = Call == HostCall::KindOfFile ? 105 : Code % 256;
-    EXPECT_EQ(Got.Job.ExitCode, Number) << "call " << Index;
-    EXPECT_EQ(Got.Job.Output.substr(0, 17), ExpectedReport(Number, "").substr(0, 17))
-        << "call " << Index;
-    if (Index <= Create) {
-      EXPECT_EQ(Got.Result, OldResult) << "call " << Index << " failed before the result was made";
+  for (bool Persistent : {false, true}) {
+    std::map<HostCall, int> Seen;
+    for (std::size_t Index = 0; Index < Clean.Calls.size(); ++Index) {
+      HostCall Call = Clean.Calls[Index];
+      std::int32_t Code = 256 + static_cast<std::int32_t>(Index) + 1;
+      Outcome Got = RunWithFaults({{Call, ++Seen[Call], Code, Persistent}});
+      const std::string Where =
+          "call " + std::to_string(Index) + (Persistent ? ", failing from then on" : ", once");
+      int Number = Call == HostCall::KindOfFile ? 105 : Code % 256;
+      EXPECT_EQ(Got.Job.ExitCode, Number) << Where;
+      EXPECT_EQ(Got.Job.Output.size(), 32u) << Where;
+      EXPECT_EQ(Got.Job.Output.substr(0, 17), ExpectedReport(Number, "").substr(0, 17)) << Where;
+      if (Index <= Create) {
+        EXPECT_EQ(Got.Result, OldResult) << Where << ": failed before the result was made";
+      }
     }
   }
 }

@@ -5,7 +5,7 @@
 #include "area/Sort.h"
 #include "common/Compiler.h"
 #include "job/Tables.h"
-#include "textfile/RunTimeStop.h"
+#include "textfile/RuntimeStop.h"
 #include "textfile/TextFile.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The reading side of the text file: bytes through the 128-byte buffer, tokens, numbers, lines.
 #include "textfile/TextFile.h"
 
+#include <cassert>
+
 void OpenForReading(TextFile &File) {
   File.BufferEnd = 0;
   File.BufferPos = 0;
@@ -43,7 +45,10 @@ int NextChar(TextFile &File) {
 }
 
 // Moves the read position back over the byte NextChar just gave; it is still in the buffer.
-static void LeaveUnread(TextFile &File) { --File.BufferPos; }
+static void LeaveUnread(TextFile &File) {
+  assert(File.BufferPos > 0 && "only the byte just taken can be left unread");
+  --File.BufferPos;
+}
 
 bool SkipSeparators(TextFile &File) {
   for (;;) {

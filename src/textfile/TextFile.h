@@ -27,7 +27,10 @@ struct TextFile {
   std::uint8_t Buffer[TextBufferSize];
 };
 
-// The code of the last failed file operation since the job started; 0 while none failed.
+// The pending failure: the code of the last one since the job started, 0 while nothing failed.
+// A failed host call leaves the host's code, the text file its own 105 (a result file of
+// unknown kind) and 106 (a malformed number), the driver 201 (a count beyond the tables).
+// Operations only ever set it; CheckIo is its one reader.
 extern std::int32_t IoStatus;
 
 void BindName(TextFile &File, const char *Name);

@@ -7,17 +7,14 @@
 
 #include "job/Tables.h"
 #include "support/AreaOracle.h"
-#include "support/FakeHost.h"
 #include "support/JobRunner.h"
 
 namespace {
 
 std::string ResultOf(const std::string &Rectangles) {
-  FakeHost Fake;
-  Fake.Files["Taldevon.DAT"] = Rectangles;
-  JobOutcome Outcome = RunJobOn(Fake);
+  JobOutcome Outcome = RunJobInProcess({.Rectangles = Rectangles});
   EXPECT_EQ(Outcome.ExitCode, 0) << Outcome.Output;
-  return Fake.Files["Taldevon.SOL"];
+  return Outcome.Result.value_or("(no result file)");
 }
 
 TEST(UnionArea, WorkedExamples) {

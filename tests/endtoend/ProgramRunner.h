@@ -32,6 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/Report.h"
+
 namespace endtoend {
 
 namespace fs = std::filesystem;
@@ -264,22 +266,15 @@ constexpr const char *DatName = "Taldevon.DAT";
 constexpr const char *SolName = "Taldevon.SOL";
 
 
-// Checks the 32-byte stop report for Number and gives its address field ("" if malformed).
+// Checks that Out is exactly the stop report for Number and gives its address digits ("" when
+// it is not).
 inline std::string ReportAddress(const std::string &Out, int Number) {
-  EXPECT_EQ(Out.size(), 32u) << "stdout: " << testing::PrintToString(Out);
-  if (Out.size() != 32)
+  std::optional<report::StopReport> Report = report::Parse(Out);
+  EXPECT_TRUE(Report.has_value()) << "not one stop report: " << testing::PrintToString(Out);
+  if (!Report)
     return {};
-  char Head[32];
-  std::snprintf(Head, sizeof Head, "Runtime error %3d at ", Number);
-  EXPECT_EQ(Out.substr(0, 21), Head);
-  std::string Address = Out.substr(21, 8);
-  EXPECT_TRUE(std::all_of(Address.begin(), Address.end(),
-                          [](char Byte) {
-                            return (Byte >= '0' && Byte <= '9') || (Byte >= 'A' && Byte <= 'F');
-                          }))
-      << "address field: " << testing::PrintToString(Address);
-  EXPECT_EQ(Out.substr(29), "\0\r\n"s);
-  return Address;
+  EXPECT_EQ(Report->Number, Number);
+  return Report->Address;
 }
 
 } // namespace endtoend

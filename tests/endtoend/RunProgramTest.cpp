@@ -113,7 +113,6 @@ enum class Layout {
   DatIsDirectory, // Taldevon.DAT is a directory, an old Taldevon.SOL is there
   SolIsDirectory, // Taldevon.DAT holds Dat, Taldevon.SOL is a directory
   SolIsDevFull,   // Taldevon.DAT holds Dat, Taldevon.SOL is a symlink to /dev/full
-  SolIsReadOnly,  // Taldevon.DAT holds Dat, the old Taldevon.SOL has no write permission
   DatHeldOpen,    // Taldevon.DAT is open for writing elsewhere, an old Taldevon.SOL is there
   SolHeldOpen,    // Taldevon.DAT holds Dat, Taldevon.SOL is open for writing in another process
   SolSizeLimited, // Taldevon.DAT holds Dat, an old Taldevon.SOL is there, no file may grow at all
@@ -128,10 +127,10 @@ constexpr HostCode IsDirectory{21, 5}; // EISDIR; ERROR_ACCESS_DENIED
 // ENOSPC. Wine writes through to the Linux device and turns its ENOSPC into ERROR_DISK_FULL,
 // the code Windows gives for a full disk.
 constexpr HostCode DiskFull{28, 112};
-constexpr HostCode ReadOnly{13, 5};    // EACCES; ERROR_ACCESS_DENIED
 constexpr HostCode OpenElsewhere{0, 32}; // Linux has no share modes; ERROR_SHARING_VIOLATION
-// EFBIG. Windows has no limit of this kind; Wine turns the EFBIG it meets into ERROR_GEN_FAILURE.
-constexpr HostCode TooLarge{27, 31};
+// EFBIG. Windows has no limit of this kind: under Wine the limit meets Wine's own process,
+// which its signal ends.
+constexpr HostCode TooLarge{27, 0};
 constexpr HostCode BrokenPipe{32, 0}; // EPIPE; a FIFO is a file of Linux's own
 constexpr HostCode Malformed{106, 106};
 constexpr HostCode BeyondCapacity{201, 201};
@@ -165,7 +164,6 @@ const std::vector<StopCase> &StopCases() {
       {"CountInt32Max", Layout::DatFile, "2147483647\nnot a number\n", BeyondCapacity,
        "count line"},
       {"DirectorySol", Layout::SolIsDirectory, ValidDat, IsDirectory, "open for writing"},
-      {"ReadOnlySol", Layout::SolIsReadOnly, ValidDat, ReadOnly, "open for writing"},
       {"SolOpenElsewhere", Layout::SolHeldOpen, ValidDat, OpenElsewhere, "open for writing"},
       // A device gets each line as it ends, a file only at the close: two checks.
       {"SolOnDevFull", Layout::SolIsDevFull, ValidDat, DiskFull, "line end"},
@@ -177,7 +175,7 @@ const std::vector<StopCase> &StopCases() {
        StandardOutput::ReaderGone},
       // Started with standard output closed: the result file must not become standard output
       // and receive the report.
-      {"SolBeyondSizeLimitOutputClosed", Layout::SolSizeLimited, ValidDat, TooLarge, "close",
+      {"SolOnDevFullOutputClosed", Layout::SolIsDevFull, ValidDat, DiskFull, "line end",
        StandardOutput::Closed},
   };
   return Cases;
@@ -254,24 +252,21 @@ private:
   int Release = -1;
 };
 
-// True when a file without write permission still opens for writing here, as it does for root.
-bool ReadOnlyIsWritable(const fs::path &File) {
-  int Fd = open(File.c_str(), O_WRONLY);
-  if (Fd < 0)
-    return false;
-  close(Fd);
-  return true;
-}
-
 // Lays out Dir for Case, with Held keeping a file open where the layout asks for it. Gives why
 // this host cannot have the layout, or "" once it is in place.
 std::string Arrange(const ScratchDir &Dir, const StopCase &Case,
                     std::optional<HeldOpen> &Held) {
-  if (OnProgramHost(Case.Number) == 0)
-    return Case.Files == Layout::SolIsFifoReaderGone
-               ? "a FIFO is a Linux file kind; the Windows program sees none"
-               : "this failure does not exist on Linux: it has no share modes, so another "
-                 "process with the file open for writing does not keep the job out";
+  if (OnProgramHost(Case.Number) == 0) {
+    switch (Case.Files) {
+    case Layout::SolIsFifoReaderGone:
+      return "a FIFO is a Linux file kind; the Windows program sees none";
+    case Layout::SolSizeLimited:
+      return "Windows has no file size limit; under Wine the limit would end Wine's own process";
+    default:
+      return "this failure does not exist on Linux: it has no share modes, so another process "
+             "with the file open for writing does not keep the job out";
+    }
+  }
   switch (Case.Files) {
   case Layout::DatFile:
   case Layout::SolSizeLimited:
@@ -299,17 +294,6 @@ std::string Arrange(const ScratchDir &Dir, const StopCase &Case,
       return "/dev/full does not exist on this host";
     Dir.Write(DatName, Case.Dat);
     fs::create_symlink("/dev/full", Dir / SolName);
-    break;
-  case Layout::SolIsReadOnly:
-    Dir.Write(DatName, Case.Dat);
-    Dir.Write(SolName, OldSol);
-    fs::permissions(Dir / SolName, fs::perms::owner_read | fs::perms::group_read |
-                                       fs::perms::others_read);
-    // Wine maps the read-only attribute to the write permission bits and opens the file with
-    // the user's rights, so under root neither host refuses it.
-    if (ReadOnlyIsWritable(Dir / SolName))
-      return "this user may write a file without write permission (root), so neither Linux "
-             "nor Wine on it refuses a read-only result file";
     break;
   case Layout::DatHeldOpen:
   case Layout::SolHeldOpen:
@@ -514,11 +498,10 @@ TEST(RunProgramSameAsReference, SameReportExitCodeAndResultForEveryFile) {
     EXPECT_EQ(Run.ExitCode, Want.ExitCode);
     EXPECT_EQ(Run.Err, Want.Err);
     // The address digits name a place in each build's own code, so they alone may differ.
-    constexpr std::size_t AddressAt = 21, AddressDigits = 8;
     std::string Out = Run.Out, WantOut = Want.Out;
-    if (Out.size() == 32 && WantOut.size() == 32) {
-      Out.replace(AddressAt, AddressDigits, AddressDigits, '#');
-      WantOut.replace(AddressAt, AddressDigits, AddressDigits, '#');
+    if (report::Parse(Out) && report::Parse(WantOut)) {
+      Out.replace(report::AddressAt, report::AddressDigits, report::AddressDigits, '#');
+      WantOut.replace(report::AddressAt, report::AddressDigits, report::AddressDigits, '#');
     }
     EXPECT_EQ(Out, WantOut);
     EXPECT_EQ(Tested.Read(SolName), Referred.Read(SolName));

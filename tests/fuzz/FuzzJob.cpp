@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "ReferenceModel.h"
 #include "support/AreaOracle.h"
-#include "support/FakeHost.h"
 #include "support/JobRunner.h"
+#include "support/Report.h"
 
 namespace {
 
@@ -26,49 +27,28 @@ void Require(bool Holds, const char *Rule) {
 }
 
 bool IsReport(const std::string &Output, int Number) {
-  if (Output.size() != 32)
-    return false;
-  char Head[32];
-  std::snprintf(Head, sizeof Head, "Runtime error %3d at ", Number);
-  if (Output.compare(0, 21, Head) != 0 || Output.compare(29, 3, std::string("\0\r\n", 3)) != 0)
-    return false;
-  for (std::size_t Index = 21; Index < 29; ++Index) {
-    char Byte = Output[Index];
-    if (!((Byte >= '0' && Byte <= '9') || (Byte >= 'A' && Byte <= 'F')))
-      return false;
-  }
-  return true;
+  std::optional<report::StopReport> Report = report::Parse(Output);
+  return Report && Report->Number == Number;
 }
 
-struct JobRun {
-  JobOutcome Outcome;
-  std::string Result; // Taldevon.SOL afterwards
-  std::string Rectangles; // Taldevon.DAT afterwards
-};
-
-JobRun RunOn(const std::string &Bytes, std::int32_t ReadLimit) {
-  FakeHost Fake;
-  Fake.Files["Taldevon.DAT"] = Bytes;
-  Fake.Files["Taldevon.SOL"] = OldResult;
-  Fake.ReadLimit = ReadLimit;
-  JobOutcome Outcome = RunJobOn(Fake);
-  return {Outcome, Fake.Files["Taldevon.SOL"], Fake.Files["Taldevon.DAT"]};
+JobOutcome RunOn(const std::string &Bytes, std::int32_t ReadLimit) {
+  return RunJobInProcess({.Rectangles = Bytes, .OldResult = OldResult, .ReadLimit = ReadLimit});
 }
 
-void CheckAgainstModel(const JobRun &Run, const std::string &Bytes,
+void CheckAgainstModel(const JobOutcome &Run, const std::string &Bytes,
                        const reference::Expected &Want) {
   Require(Run.Rectangles == Bytes, "the rectangle file is only read");
-  if (Run.Outcome.ExitCode != 0) {
-    Require(IsReport(Run.Outcome.Output, Run.Outcome.ExitCode),
+  if (Run.ExitCode != 0) {
+    Require(IsReport(Run.Output, Run.ExitCode),
             "a stop writes one 32-byte report carrying the exit code");
-    Require(Run.Outcome.ExitCode == reference::MalformedNumber ||
-                Run.Outcome.ExitCode == reference::BeyondCapacity,
+    Require(Run.ExitCode == reference::MalformedNumber ||
+                Run.ExitCode == reference::BeyondCapacity,
             "without host faults a stop is 106 or 201");
     Require(Run.Result == OldResult, "a stop before writing leaves the old result");
-    Require(Run.Outcome.ExitCode == Want.Stop, "the stop is the one the model expects");
+    Require(Run.ExitCode == Want.Stop, "the stop is the one the model expects");
     return;
   }
-  Require(Run.Outcome.Output.empty(), "a normal end writes nothing to standard output");
+  Require(Run.Output.empty(), "a normal end writes nothing to standard output");
   Require(Want.Stop == 0, "the model expects a stop, the job ended normally");
   std::vector<Rectangle> Rectangles;
   for (const reference::Corners &Read : Want.Rectangles)
@@ -85,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   const std::string Bytes(reinterpret_cast<const char *>(Data), Size);
   const reference::Expected Want = reference::ReadRectangleFile(Bytes);
 
-  JobRun Whole = RunOn(Bytes, 1 << 30);
+  JobOutcome Whole = RunOn(Bytes, 1 << 30);
   CheckAgainstModel(Whole, Bytes, Want);
   // A pipe or FIFO hands the bytes over in pieces of any size; a token, a line end or the
   // Ctrl-Z cut at a read boundary must read the same.
-  JobRun Pieces = RunOn(Bytes, static_cast<std::int32_t>(1 + Size % 127));
+  JobOutcome Pieces = RunOn(Bytes, static_cast<std::int32_t>(1 + Size % 127));
   CheckAgainstModel(Pieces, Bytes, Want);
-  Require(Pieces.Outcome.Output == Whole.Outcome.Output,
+  Require(Pieces.Output == Whole.Output,
           "the size of the reads does not change the report");
   return 0;
 }

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "support/FakeHost.h"
 #include "support/JobRunner.h"
+#include "support/Report.h"
 
 namespace {
 
@@ -17,24 +18,15 @@ const char Rectangles[] = "2\n0 0 2 3\n1 1 3 3\n"; // area 6 + 4 - 2 = 8
 const char OldResult[] = "4294967295\r\nfrom an earlier run\r\n";
 const char NewResult[] = "8\r\n";
 
-struct Outcome {
-  JobOutcome Job;
-  std::string Result;
-  std::vector<HostCall> Calls;
-};
-
 // Reads hand out one line each, so every read belongs to a known statement: read 1 to the
 // count line, read k + 1 to the first corner of rectangle k.
-Outcome RunWithFaults(const std::vector<HostFault> &Faults, bool ResultOnDevice = false) {
-  FakeHost Fake;
-  Fake.ReadByLine = true;
-  Fake.Files["Taldevon.DAT"] = Rectangles;
-  Fake.Files["Taldevon.SOL"] = OldResult;
-  if (ResultOnDevice)
-    Fake.Kinds["Taldevon.SOL"] = FileKind::CharacterDevice;
-  Fake.Faults = Faults;
-  JobOutcome Job = RunJobOn(Fake);
-  return {Job, Fake.Files["Taldevon.SOL"], Fake.Calls};
+JobOutcome RunWithFaults(const std::vector<HostFault> &Faults, bool ResultOnDevice = false,
+                         const char *Dat = Rectangles) {
+  return RunJobInProcess({.Rectangles = Dat,
+                          .OldResult = OldResult,
+                          .Faults = Faults,
+                          .ReadByLine = true,
+                          .ResultOnDevice = ResultOnDevice});
 }
 
 struct FaultCase {
@@ -44,6 +36,7 @@ struct FaultCase {
   const char *Check; // the check that stops the job
   const char *Result; // Taldevon.SOL afterwards
   bool ResultOnDevice = false;
+  const char *Dat = Rectangles;
 };
 
 const FaultCase Cases[] = {
@@ -70,17 +63,22 @@ const FaultCase Cases[] = {
      {{HostCall::WriteBytes, 1, 28}, {HostCall::ReleaseFile, 2, 5}}, 28, "close for writing", ""},
     {"release of the result file", {{HostCall::ReleaseFile, 2, 5}}, 5, "close for writing",
      NewResult},
+    // A rectangle's first and second corner are two statements of one check, whichever of
+    // them holds the malformed number.
+    {"malformed number in a first corner", {}, 106, "corner", OldResult, false, "1\n1 z 2 2\n"},
+    {"malformed number in a second corner", {}, 106, "corner", OldResult, false, "1\n1 1 2 z\n"},
 };
 
 TEST(FaultInjection, EachFailureStopsAtItsStatementsCheck) {
   std::map<std::string, std::string> AddressOfCheck;
   std::set<std::string> Addresses;
   for (const FaultCase &Case : Cases) {
-    Outcome Got = RunWithFaults(Case.Faults, Case.ResultOnDevice);
-    EXPECT_EQ(Got.Job.ExitCode, Case.Number) << Case.What;
-    ASSERT_EQ(Got.Job.Output.size(), 32u) << Case.What;
-    std::string Address = Got.Job.Output.substr(21, 8);
-    EXPECT_EQ(Got.Job.Output, ExpectedReport(Case.Number, Address)) << Case.What;
+    JobOutcome Got = RunWithFaults(Case.Faults, Case.ResultOnDevice, Case.Dat);
+    EXPECT_EQ(Got.ExitCode, Case.Number) << Case.What;
+    std::optional<report::StopReport> Report = report::Parse(Got.Output);
+    ASSERT_TRUE(Report.has_value()) << Case.What << ": " << testing::PrintToString(Got.Output);
+    EXPECT_EQ(Report->Number, Case.Number) << Case.What;
+    const std::string &Address = Report->Address;
     // A device holds no content here; the old bytes stand for "not written to".
     if (!Case.ResultOnDevice) {
       EXPECT_EQ(Got.Result, Case.Result) << Case.What;
@@ -92,14 +90,15 @@ TEST(FaultInjection, EachFailureStopsAtItsStatementsCheck) {
           << Case.What << ": two checks share " << Address;
     }
   }
+  EXPECT_EQ(Addresses.size(), 7u) << "the job has seven checks";
 }
 
 // Each call of a clean run fails in turn with a code above 255: once, and then from that call
 // on, so that a failed read is retried by every later read of its statement and every later
 // call meets the same failure. Either way one report, with the code modulo 256.
 TEST(FaultInjection, EveryCallOfARunFailingOnceAndFromThenOn) {
-  Outcome Clean = RunWithFaults({});
-  ASSERT_EQ(Clean.Job.ExitCode, 0);
+  JobOutcome Clean = RunWithFaults({});
+  ASSERT_EQ(Clean.ExitCode, 0);
   ASSERT_EQ(Clean.Result, NewResult);
   std::size_t Create = 0;
   while (Create < Clean.Calls.size() && Clean.Calls[Create] != HostCall::CreateOrReplace)
@@ -110,13 +109,14 @@ TEST(FaultInjection, EveryCallOfARunFailingOnceAndFromThenOn) {
     for (std::size_t Index = 0; Index < Clean.Calls.size(); ++Index) {
       HostCall Call = Clean.Calls[Index];
       std::int32_t Code = 256 + static_cast<std::int32_t>(Index) + 1;
-      Outcome Got = RunWithFaults({{Call, ++Seen[Call], Code, Persistent}});
+      JobOutcome Got = RunWithFaults({{Call, ++Seen[Call], Code, Persistent}});
       const std::string Where =
           "call " + std::to_string(Index) + (Persistent ? ", failing from then on" : ", once");
       int Number = Call == HostCall::KindOfFile ? 105 : Code % 256;
-      EXPECT_EQ(Got.Job.ExitCode, Number) << Where;
-      EXPECT_EQ(Got.Job.Output.size(), 32u) << Where;
-      EXPECT_EQ(Got.Job.Output.substr(0, 17), ExpectedReport(Number, "").substr(0, 17)) << Where;
+      EXPECT_EQ(Got.ExitCode, Number) << Where;
+      std::optional<report::StopReport> Report = report::Parse(Got.Output);
+      EXPECT_TRUE(Report && Report->Number == Number)
+          << Where << ": " << testing::PrintToString(Got.Output);
       if (Index <= Create) {
         EXPECT_EQ(Got.Result, OldResult) << Where << ": failed before the result was made";
       }

@@ -1,12 +1,24 @@
 #include "support/JobRunner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "job/Job.h"
 #include "job/Tables.h"
 #include "support/FreshGrid.h"
-#include "textfile/RunTimeStop.h"
+#include "textfile/RuntimeStop.h"
 #include "textfile/TextFile.h"
+
+namespace {
+
+constexpr const char *DatName = "Taldevon.DAT";
+constexpr const char *SolName = "Taldevon.SOL";
+
+} // namespace
+
+int JobOutcome::CountOf(HostCall Call) const {
+  return static_cast<int>(std::count(Calls.begin(), Calls.end(), Call));
+}
 
 void ResetJobState() {
   IoStatus = 0;
@@ -21,19 +33,30 @@ void ResetJobState() {
   DiscardGrid(Covered);
 }
 
-JobOutcome RunJobOn(FakeHost &Fake) {
+JobOutcome RunJobInProcess(const JobSetup &Setup) {
+  FakeHost Fake;
+  if (Setup.Rectangles)
+    Fake.Files[DatName] = *Setup.Rectangles;
+  if (Setup.OldResult)
+    Fake.Files[SolName] = *Setup.OldResult;
+  if (Setup.ResultOnDevice)
+    Fake.Kinds[SolName] = FileKind::CharacterDevice;
+  Fake.Faults = Setup.Faults;
+  Fake.ReadLimit = Setup.ReadLimit;
+  Fake.ReadByLine = Setup.ReadByLine;
   ResetJobState();
+  JobOutcome Outcome{};
   try {
     RunJob();
+    Outcome.ExitCode = -1; // unreachable: the job ends through the host
   } catch (const ProcessEnded &Ended) {
-    return {Ended.Code, Fake.Output};
+    Outcome.ExitCode = Ended.Code;
   }
-}
-
-std::string ExpectedReport(int Number, const std::string &AddressDigits) {
-  std::string Field = std::to_string(Number);
-  std::string Report = "Runtime error " + std::string(3 - Field.size(), ' ') + Field + " at " +
-                       AddressDigits;
-  Report.push_back('\0');
-  return Report + "\r\n";
+  Outcome.Output = Fake.Output;
+  if (auto Sol = Fake.Files.find(SolName); Sol != Fake.Files.end())
+    Outcome.Result = Sol->second;
+  Outcome.Rectangles = Fake.Files[DatName];
+  Outcome.Writes = Fake.Writes;
+  Outcome.Calls = Fake.Calls;
+  return Outcome;
 }

@@ -1,15 +1,23 @@
+// The stop report, its number and address fields, and the check that raises it.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/FakeHost.h"
 #include "support/JobRunner.h"
-#include "textfile/RunTimeStop.h"
+#include "support/Report.h"
+#include "textfile/RuntimeStop.h"
 #include "textfile/TextFile.h"
 
 namespace {
 
-JobOutcome Stop(std::uint8_t Number, std::uintptr_t Address) {
+// How the process ended: the exit code (-1 while it did not) and what reached standard output.
+struct StopOutcome {
+  std::int32_t ExitCode;
+  std::string Output;
+};
+
+StopOutcome Stop(std::uint8_t Number, std::uintptr_t Address) {
   FakeHost Fake;
   ResetJobState();
   try {
@@ -20,7 +28,7 @@ JobOutcome Stop(std::uint8_t Number, std::uintptr_t Address) {
   }
 }
 
-JobOutcome CheckWith(std::int32_t Status) {
+StopOutcome CheckWith(std::int32_t Status) {
   FakeHost Fake;
   ResetJobState();
   IoStatus = Status;
@@ -42,15 +50,15 @@ TEST(RuntimeStop, ReportHasTheNumberRightAlignedAndEightHexDigits) {
                // Only the low eight digits fit; the rest must not spill over "at".
                {2, 0x123456789ABULL, "456789AB"}};
   for (const StopCase &Case : Cases) {
-    JobOutcome Outcome = Stop(Case.Number, Case.Address);
+    StopOutcome Outcome = Stop(Case.Number, Case.Address);
     EXPECT_EQ(Outcome.ExitCode, Case.Number);
-    EXPECT_EQ(Outcome.Output, ExpectedReport(Case.Number, Case.Digits));
+    EXPECT_EQ(Outcome.Output, report::Format(Case.Number, Case.Digits));
     EXPECT_EQ(Outcome.Output.size(), 32u);
   }
 }
 
 TEST(CheckIo, ReturnsWhileNothingFailed) {
-  JobOutcome Outcome = CheckWith(0);
+  StopOutcome Outcome = CheckWith(0);
   EXPECT_EQ(Outcome.ExitCode, -1);
   EXPECT_EQ(Outcome.Output, "");
 }
@@ -61,7 +69,7 @@ TEST(CheckIo, ReportsTheStatusModulo256) {
     int Reported;
   } Cases[] = {{2, 2}, {106, 106}, {300, 44}, {256, 0}, {511, 255}, {-1, 255}};
   for (const StatusCase &Case : Cases) {
-    JobOutcome Outcome = CheckWith(Case.Status);
+    StopOutcome Outcome = CheckWith(Case.Status);
     EXPECT_EQ(Outcome.ExitCode, Case.Reported) << "status " << Case.Status;
     ASSERT_EQ(Outcome.Output.size(), 32u);
     std::string Field = std::to_string(Case.Reported);
@@ -70,8 +78,8 @@ TEST(CheckIo, ReportsTheStatusModulo256) {
 }
 
 TEST(CheckIo, AddressNamesTheCallSite) {
-  JobOutcome First = CheckWith(7);
-  JobOutcome Again = CheckWith(7);
+  StopOutcome First = CheckWith(7);
+  StopOutcome Again = CheckWith(7);
   EXPECT_EQ(First.Output, Again.Output) << "one place, one address";
   FakeHost Fake;
   ResetJobState();

@@ -1,7 +1,7 @@
 // Binding and closing the text file, and the writing side: the result line and its write-out.
 #include "textfile/TextFile.h"
 
-std::int32_t IoStatus = 0;
+#include <cassert>
 
 namespace {
 
@@ -19,6 +19,7 @@ std::int32_t WriteOutBuffer(TextFile &File) {
 }
 
 void AppendByte(TextFile &File, std::uint8_t Byte) {
+  assert(File.BufferEnd < TextBufferSize && "a full buffer is written out at once");
   File.Buffer[File.BufferEnd++] = Byte;
   if (File.BufferEnd == TextBufferSize)
     WriteOutBuffer(File);

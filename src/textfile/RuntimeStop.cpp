@@ -1,5 +1,5 @@
 // The checked-status rule and the run-time error stop.
-#include "textfile/RunTimeStop.h"
+#include "textfile/RuntimeStop.h"
 
 #include <cstdlib>
 
@@ -7,6 +7,7 @@
 #include "platform/Host.h"
 #include "textfile/TextFile.h"
 
+std::int32_t IoStatus = 0;
 std::int32_t ExitStatus = 0;
 std::uintptr_t StopAddress = 0;
 char ErrorReport[ErrorReportSize] = "Runtime error     at 00000000";

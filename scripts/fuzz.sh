@@ -6,7 +6,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
-bash "$root/scripts/setup.sh" clang libclang-rt-14-dev
+bash "$root/scripts/setup.sh" clang
+# libFuzzer ships with the runtime of the very clang that builds: its version follows the
+# compiler's.
+clang_major=$(clang++ -dumpversion | cut -d. -f1)
+bash "$root/scripts/setup.sh" "libclang-rt-${clang_major}-dev"
 
 build="$root/build/fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -8,10 +8,12 @@ jobs=$(nproc)
 bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine wine64
 
 cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTALDEVON_TESTS=OFF
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
 cmake --build "$root/build/windows" -j "$jobs"
-cmake -S "$root" -B "$root/build/wine-e2e" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALDEVON_TESTS=ON
-cmake --build "$root/build/wine-e2e" -j "$jobs" --target taldevon_endtoend_tests
+# The Linux build of scripts/test.sh, brought up to date (nothing to do right after it): it
+# holds the end-to-end tests and the reference program.
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALDEVON_TESTS=ON
+cmake --build "$root/build/release" -j "$jobs"
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d)
@@ -32,6 +34,7 @@ timeout 300 wine wineboot -i </dev/null >/dev/null 2>&1
 export TALDEVON_PROGRAM="$root/build/windows/src/taldevon.exe"
 export TALDEVON_LAUNCHER=wine
 export TALDEVON_HOST=windows
-export TALDEVON_REFERENCE_PROGRAM="$root/build/wine-e2e/src/taldevon"
-ctest --test-dir "$root/build/wine-e2e" -R "RunProgram|ExternalCases" --timeout 600 \
+export TALDEVON_REFERENCE_PROGRAM="$root/build/release/src/taldevon"
+# Every end-to-end test that holds for any build of the program, whatever file it lives in.
+ctest --test-dir "$root/build/release" -L "^endtoend$" --timeout 600 \
   --output-on-failure -j "$jobs"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRunner.h"
+#include "endtoend/ProgramRunner.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ProgramRunner.h"
+#include "endtoend/ProgramRunner.h"
 
 namespace {
 

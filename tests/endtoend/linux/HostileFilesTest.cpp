@@ -25,8 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../fuzz/ReferenceModel.h"
-#include "ProgramRunner.h"
+#include "fuzz/ReferenceModel.h"
+#include "endtoend/ProgramRunner.h"
 
 namespace {
 

@@ -47,7 +47,10 @@ bool SameFile(const std::string &First, const std::string &Second) {
   std::error_code Error;
   if (fs::equivalent(First, Second, Error))
     return true;
-  return fs::weakly_canonical(First, Error) == fs::weakly_canonical(Second, Error) && !Error;
+  // Made absolute first: a name none of whose parts exist would otherwise stay relative.
+  fs::path FirstPath = fs::weakly_canonical(fs::absolute(First, Error), Error);
+  fs::path SecondPath = fs::weakly_canonical(fs::absolute(Second, Error), Error);
+  return !Error && FirstPath == SecondPath;
 }
 
 bool NamesResultFile(const std::string &Path) {

@@ -1,8 +1,6 @@
 // taldevon_microbench [--rectangles=N] [benchmark flags]
 // BM_ReadFile: the product's text-file reading of a whole rectangle file.
 // BM_MarkAll/<class>: the job's marking loop alone, on a fresh grid each iteration.
-// BM_Explain: taldevon-explain's whole work on the same file as BM_ReadFile: reading it through
-// the job's text file with places kept, the warnings, the exact area and the text report.
 // N (default 10000) is the rectangle count of every file.
 #include <benchmark/benchmark.h>
 
@@ -16,7 +14,6 @@
 
 #include "BenchSupport.h"
 #include "RectangleClasses.h"
-#include "explain/Explain.h"
 #include "platform/Host.h"
 #include "support/FreshGrid.h"
 #include "textfile/TextFile.h"
@@ -49,20 +46,6 @@ void ReadFile(benchmark::State &State, const std::string &Path, std::int64_t Cou
   }
   benchmark::DoNotOptimize(Checksum);
   State.SetBytesProcessed(State.iterations() * Bytes);
-}
-
-void Explain(benchmark::State &State, const std::string &Path, std::int64_t Count) {
-  std::size_t Length = 0;
-  for (auto _ : State) {
-    Explanation Explained = ExplainFile(Path.c_str());
-    std::string Report = TextReport(Path, Explained);
-    Length += Report.size();
-    if (Explained.Stops || static_cast<std::int64_t>(Explained.Rectangles.size()) != Count) {
-      State.SkipWithError("the explainer did not read the whole file");
-      break;
-    }
-  }
-  benchmark::DoNotOptimize(Length);
 }
 
 void MarkEverything(benchmark::State &State, const MarkingPlan &Plan, std::uint32_t Expected) {
@@ -130,7 +113,6 @@ int main(int Argc, char **Argv) {
     benchmark::RegisterBenchmark("BM_ReadFile", ReadFile, Path, Count,
                                  static_cast<std::int64_t>(Text.size()))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Explain", Explain, Path, Count)->Unit(benchmark::kMillisecond);
 
     for (const char *ClassName : {"uniform", "nested", "strips", "worst"}) {
       std::vector<Rectangle> Rectangles = GenerateRectangles(ClassName, Count, Seed);

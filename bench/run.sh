@@ -165,7 +165,9 @@ for name in BM_ReadFile BM_Explain BM_MarkAll/uniform BM_MarkAll/nested BM_MarkA
     continue
   fi
   rc=0
-  out=$(guarded "$limit" "$tools/taldevon_microbench" "--rectangles=$micro_rectangles" \
+  program=taldevon_microbench
+  [ "$name" != BM_Explain ] || program=taldevon_explainbench
+  out=$(guarded "$limit" "$tools/$program" "--rectangles=$micro_rectangles" \
     "--benchmark_filter=^$name\$" "${micro_flags[@]}" 2>"$work/micro.err") || rc=$?
   # One header for the whole table.
   if [ "$header" = 1 ]; then

@@ -2,7 +2,6 @@
 #include "platform/Host.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -135,16 +134,4 @@ void AdviseLargePages(void *Address, std::size_t Size) {
   (void)Address;
   (void)Size;
 #endif
-}
-
-void DescribeError(std::int32_t Code, char *Text, std::int32_t Size) {
-  if (Size <= 0)
-    return;
-  // strerror's buffer may be reused by the next call; the copy is the caller's to keep.
-  const char *Words = std::strerror(Code);
-  std::size_t Length = std::strlen(Words);
-  if (Length > static_cast<std::size_t>(Size - 1))
-    Length = static_cast<std::size_t>(Size - 1);
-  std::memcpy(Text, Words, Length);
-  Text[Length] = '\0';
 }

@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 extern "C" IMAGE_DOS_HEADER __ImageBase; // provided by the linker at the start of the image
 
 namespace {
@@ -108,30 +106,4 @@ std::uintptr_t CodeOffset(const void *Address) {
 void AdviseLargePages(void *Address, std::size_t Size) {
   (void)Address;
   (void)Size;
-}
-
-// English where the system has it, else the system's neutral choice; the trailing line end and
-// full stop FormatMessageA adds are cut so that the words fit in a line of their own.
-void DescribeError(std::int32_t Code, char *Text, std::int32_t Size) {
-  if (Size <= 0)
-    return;
-  const DWORD Flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  DWORD Length = FormatMessageA(Flags, nullptr, static_cast<DWORD>(Code),
-                                MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), Text,
-                                static_cast<DWORD>(Size), nullptr);
-  if (Length == 0)
-    Length = FormatMessageA(Flags, nullptr, static_cast<DWORD>(Code),
-                            MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), Text,
-                            static_cast<DWORD>(Size), nullptr);
-  if (Length == 0) {
-    std::snprintf(Text, static_cast<std::size_t>(Size), "system error %ld",
-                  static_cast<long>(Code));
-    return;
-  }
-  if (Length >= static_cast<DWORD>(Size))
-    Length = static_cast<DWORD>(Size - 1);
-  while (Length > 0 && (Text[Length - 1] == '\r' || Text[Length - 1] == '\n' ||
-                        Text[Length - 1] == ' ' || Text[Length - 1] == '.'))
-    --Length;
-  Text[Length] = '\0';
 }

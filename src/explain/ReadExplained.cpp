@@ -2,7 +2,6 @@
 // a host wrapper keeps every byte it delivers, so that each number read can be placed in the
 // file. Values and validity come from the text file alone; the kept bytes only give places.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "explain/Explain.h"

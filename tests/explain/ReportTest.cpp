@@ -104,6 +104,10 @@ TEST(ExplainCommandLine, UsageErrorsHelpAndNothingWritten) {
     EXPECT_TRUE(Run.Out.empty());
     EXPECT_NE(Run.Err.find("usage:"), std::string::npos);
   }
+  ProgramRun Unwritable = Explain(Dir, {"--svg", "no-such-folder/picture.svg"});
+  EXPECT_EQ(Unwritable.ExitCode, 3);
+  EXPECT_NE(Unwritable.Err.find("cannot write the picture"), std::string::npos);
+
   ProgramRun Help = Explain(Dir, {"--help"});
   EXPECT_EQ(Help.ExitCode, 0);
   EXPECT_NE(Help.Out.find("Exit status"), std::string::npos);

@@ -130,18 +130,44 @@ for size in "${compare_sizes[@]}"; do
 done
 echo
 
+echo "## taldevon-explain on uniform files (median wall time of $runs runs of the whole process)"
+echo
+echo "| rectangles | median s | first line |"
+echo "| ---: | ---: | --- |"
+explainer="$build/src/taldevon-explain"
+for size in "${sizes[@]}"; do
+  file="$work/uniform-$size.dat"
+  [ -f "$file" ] || "$tools/taldevon_generate" uniform "$size" "$seed" >"$file"
+  times=()
+  first=""
+  for ((run = 1; run <= runs; run++)); do
+    start=$(date +%s%N)
+    rc=0
+    out=$(guarded "$limit" "$explainer" "$file") || rc=$?
+    times+=($(($(date +%s%N) - start)))
+    first=${out%%$'\n'*}
+    # 0 or 1 (warnings): anything else means the explainer failed on a file the job reads.
+    [ "$rc" -le 1 ] || { failures=$((failures + 1)); first="FAILED (exit $rc)"; break; }
+  done
+  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e9 }')
+  echo "| $size | $median | $first |"
+done
+echo
+
 echo "## Microbenchmarks ($micro_rectangles rectangles)"
 echo
 echo '```'
 header=1
-for name in BM_ReadFile BM_MarkAll/uniform BM_MarkAll/nested BM_MarkAll/strips BM_MarkAll/worst; do
+for name in BM_ReadFile BM_Explain BM_MarkAll/uniform BM_MarkAll/nested BM_MarkAll/strips BM_MarkAll/worst; do
   class=${name#BM_MarkAll/}
   if [ "$class" != "$name" ] && too_big "$class" "$micro_rectangles"; then
     echo "$name: not run: the job timed out at ${timed_out[$class]} rectangles"
     continue
   fi
   rc=0
-  out=$(guarded "$limit" "$tools/taldevon_microbench" "--rectangles=$micro_rectangles" \
+  program=taldevon_microbench
+  [ "$name" != BM_Explain ] || program=taldevon_explainbench
+  out=$(guarded "$limit" "$tools/$program" "--rectangles=$micro_rectangles" \
     "--benchmark_filter=^$name\$" "${micro_flags[@]}" 2>"$work/micro.err") || rc=$?
   # One header for the whole table.
   if [ "$header" = 1 ]; then

@@ -32,6 +32,10 @@ extern const HostServices *Host;
 // opens becomes standard output, and write failures come back as error codes, not signals.
 void PrepareProcess();
 
+// The host's own words for one of its error codes, as one line without a line end, written into
+// Text (Size bytes, always terminated). Meant for people; the job itself never shows it.
+void DescribeError(std::int32_t Code, char *Text, std::int32_t Size);
+
 // Asks the host to back the whole pages of a large zero-filled table with large pages, which
 // cuts the cost of first touches and address translation many times. Only advice: nothing
 // changes when the host declines.

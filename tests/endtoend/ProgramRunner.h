@@ -49,6 +49,7 @@ struct ProgramRun {
 struct Program {
   std::string Path;
   std::string Launcher;
+  std::vector<std::string> Arguments = {}; // the job takes none; its companion does
 };
 
 inline std::string FromEnvironment(const char *Name, const std::string &Otherwise = "") {
@@ -113,7 +114,7 @@ struct Launch {
   std::function<void(pid_t)> WhileRunning;
 };
 
-// Runs Which with Dir as its working directory, no arguments and an empty standard input.
+// Runs Which with Dir as its working directory, its arguments and an empty standard input.
 inline ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which = ProgramUnderTest(),
                                const Launch &How = {}) {
   int OutPipe[2] = {-1, -1}, ErrPipe[2];
@@ -131,6 +132,8 @@ inline ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which = Progr
   if (!Which.Launcher.empty())
     Argv.push_back(const_cast<char *>(Which.Launcher.c_str()));
   Argv.push_back(const_cast<char *>(Which.Path.c_str()));
+  for (const std::string &Argument : Which.Arguments)
+    Argv.push_back(const_cast<char *>(Argument.c_str()));
   Argv.push_back(nullptr);
   pid_t Child = fork();
   if (Child < 0)

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "endtoend/ProgramRunner.h"
+#include "explain/ExplainAgreement.h"
 
 namespace {
 
@@ -476,6 +477,18 @@ std::vector<SameBytesCase> SameBytesCases() {
   };
   Cases.insert(Cases.end(), Extra.begin(), Extra.end());
   return Cases;
+}
+
+TEST(RunProgramExplained, ExplainerPredictsWhatTheJobDoesWithEveryFile) {
+  if (!ProgramUnderTest().Launcher.empty() || ProgramHost() != HostKind::Linux)
+    GTEST_SKIP() << "the explainer is a Linux program: it predicts the Linux build's numbers";
+  for (const SameBytesCase &Case : SameBytesCases()) {
+    ScratchDir Dir;
+    if (Case.Dat)
+      Dir.Write(DatName, *Case.Dat);
+    Dir.Write(SolName, OldSol);
+    explain::ExpectExplainerAgreesWithProgramUnderTest(Dir.Folder(), Case.Name);
+  }
 }
 
 // One test rather than one per file: without a reference build there is one skip to report.

@@ -8,129 +8,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "MiniJson.h"
+#include "endtoend/ProgramRunner.h"
+#include "support/Report.h"
 
 namespace explain {
 
 namespace fs = std::filesystem;
+using endtoend::ProgramRun;
+using ScratchFolder = endtoend::ScratchDir;
 
-struct ProgramRun {
-  int ExitCode = -1; // -1 when the process did not exit on its own
-  std::string Out;
-  std::string Err;
-};
-
-// Program with Arguments in Dir: default signal actions, standard input from /dev/null, the
-// two outputs captured, nothing else open.
+// Program with Arguments in Dir, started as the end-to-end tests start every program.
 inline ProgramRun RunIn(const fs::path &Dir, const std::string &Program,
                         const std::vector<std::string> &Arguments = {}) {
-  int OutPipe[2], ErrPipe[2];
-  if (pipe2(OutPipe, O_CLOEXEC) != 0 || pipe2(ErrPipe, O_CLOEXEC) != 0)
-    throw std::runtime_error("pipe failed");
-  const std::string DirName = Dir.string();
-  std::vector<char *> Argv{const_cast<char *>(Program.c_str())};
-  for (const std::string &Argument : Arguments)
-    Argv.push_back(const_cast<char *>(Argument.c_str()));
-  Argv.push_back(nullptr);
-  pid_t Child = fork();
-  if (Child < 0)
-    throw std::runtime_error("fork failed");
-  if (Child == 0) {
-    // The test process may ignore or block signals; a user's shell starts with neither.
-    sigset_t None;
-    sigemptyset(&None);
-    sigprocmask(SIG_SETMASK, &None, nullptr);
-    signal(SIGPIPE, SIG_DFL);
-    int Null = open("/dev/null", O_RDONLY);
-    if (chdir(DirName.c_str()) != 0 || Null < 0 || dup2(Null, STDIN_FILENO) < 0 ||
-        dup2(OutPipe[1], STDOUT_FILENO) < 0 || dup2(ErrPipe[1], STDERR_FILENO) < 0)
-      _exit(127);
-    if (Null > STDERR_FILENO)
-      close(Null);
-    execv(Argv[0], Argv.data());
-    _exit(127);
-  }
-  close(OutPipe[1]);
-  close(ErrPipe[1]);
-  ProgramRun Run;
-  pollfd Pipes[2] = {{OutPipe[0], POLLIN, 0}, {ErrPipe[0], POLLIN, 0}};
-  std::string *Sinks[2] = {&Run.Out, &Run.Err};
-  int Open = 2;
-  while (Open > 0) {
-    if (poll(Pipes, 2, -1) < 0) {
-      if (errno == EINTR)
-        continue;
-      break;
-    }
-    for (int Index = 0; Index < 2; ++Index) {
-      if (Pipes[Index].fd < 0 || Pipes[Index].revents == 0)
-        continue;
-      char Chunk[4096];
-      ssize_t Got = read(Pipes[Index].fd, Chunk, sizeof Chunk);
-      if (Got > 0) {
-        Sinks[Index]->append(Chunk, static_cast<std::size_t>(Got));
-      } else if (Got == 0 || errno != EINTR) {
-        close(Pipes[Index].fd);
-        Pipes[Index].fd = -1;
-        --Open;
-      }
-    }
-  }
-  for (const pollfd &Pipe : Pipes)
-    if (Pipe.fd >= 0)
-      close(Pipe.fd);
-  int Status = 0;
-  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(Status))
-    Run.ExitCode = WEXITSTATUS(Status);
-  return Run;
+  return endtoend::RunProgramIn(Dir, endtoend::Program{Program, "", Arguments});
 }
-
-// A fresh folder under the system's temporary folder, removed with all it holds.
-class ScratchFolder {
-public:
-  ScratchFolder() {
-    std::string Template = (fs::temp_directory_path() / "taldevon-explain-XXXXXX").string();
-    if (mkdtemp(Template.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    Root = Template;
-  }
-  ~ScratchFolder() {
-    std::error_code Ignored;
-    fs::remove_all(Root, Ignored);
-  }
-  ScratchFolder(const ScratchFolder &) = delete;
-  ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-  const fs::path &Folder() const { return Root; }
-  void Write(const std::string &Name, const std::string &Bytes) const {
-    std::ofstream File(Root / Name, std::ios::binary);
-    File.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    if (!File)
-      throw std::runtime_error("cannot write scratch file");
-  }
-
-private:
-  fs::path Root;
-};
 
 inline std::optional<std::string> ReadFileBytes(const fs::path &Path) {
   if (!fs::is_regular_file(Path))
@@ -158,10 +55,13 @@ inline JobAction RunJob(const fs::path &Dir, const std::string &Job) {
     Action.Result = Written.size() >= 2 ? Written.substr(0, Written.size() - 2) : Written;
     return Action;
   }
-  EXPECT_EQ(Run.Out.size(), 32u) << testing::PrintToString(Run.Out);
+  std::optional<report::StopReport> Report = report::Parse(Run.Out);
+  EXPECT_TRUE(Report.has_value()) << testing::PrintToString(Run.Out);
   Action.Stops = true;
-  Action.Number = std::atoi(Run.Out.substr(14, 3).c_str());
-  Action.Address = Run.Out.substr(21, 8);
+  if (Report) {
+    Action.Number = Report->Number;
+    Action.Address = Report->Address;
+  }
   EXPECT_EQ(Run.ExitCode, Action.Number);
   return Action;
 }
@@ -225,6 +125,16 @@ inline void ExpectJobAgrees(const fs::path &Dir, const std::string &Label,
                                       << " check";
   EXPECT_EQ(Address->second, Action.Address)
       << "predicted the " << Category << " check; " << Explained.Out;
+}
+
+// In an end-to-end test: holds the explainer to the job under test on the rectangle file in
+// Dir. Only a Linux build of the job shares the explainer's host, and so its error numbers.
+inline void ExpectExplainerAgreesWithProgramUnderTest(const fs::path &Dir,
+                                                      const std::string &Label) {
+  const endtoend::Program &Job = endtoend::ProgramUnderTest();
+  if (!Job.Launcher.empty() || endtoend::ProgramHost() != endtoend::HostKind::Linux)
+    return;
+  ExpectJobAgrees(Dir, Label, Job.Path, TALDEVON_EXPLAIN_EXE);
 }
 
 } // namespace explain

@@ -27,6 +27,7 @@
 
 #include "fuzz/ReferenceModel.h"
 #include "endtoend/ProgramRunner.h"
+#include "explain/ExplainAgreement.h"
 
 namespace {
 
@@ -45,10 +46,13 @@ std::ostream &operator<<(std::ostream &Out, const Outcome &Want) {
   return Want.Stop ? Out << "stop " << Want.Stop : Out << "area " << Want.Area;
 }
 
+// Every file run here is one the explainer must predict too.
 ProgramRun RunOn(const ScratchDir &Dir, const std::string &Dat) {
   Dir.Write(DatName, Dat);
   Dir.Write(SolName, OldSol);
-  return Dir.Run();
+  ProgramRun Run = Dir.Run();
+  explain::ExpectExplainerAgreesWithProgramUnderTest(Dir.Folder(), "this hostile file");
+  return Run;
 }
 
 void ExpectOutcome(const ScratchDir &Dir, const ProgramRun &Run, const Outcome &Want) {

@@ -14,6 +14,10 @@ namespace {
 constexpr const char *DatName = "Taldevon.DAT";
 constexpr const char *SolName = "Taldevon.SOL";
 
+// The report buffer as the process starts with it, taken before any test fills it in: the
+// buffer is constant-initialised, so it holds its start value before any code runs.
+const std::string ReportAtStart(ErrorReport, ErrorReportSize);
+
 } // namespace
 
 int JobOutcome::CountOf(HostCall Call) const {
@@ -24,7 +28,7 @@ void ResetJobState() {
   IoStatus = 0;
   ExitStatus = 0;
   StopAddress = 0;
-  std::memcpy(ErrorReport, "Runtime error     at 00000000", ErrorReportSize);
+  std::memcpy(ErrorReport, ReportAtStart.data(), ErrorReportSize);
   std::memset(&RectFile, 0, sizeof RectFile);
   PointCount = CornerIndex = DistinctXCount = DistinctYCount = LowY = HighY = 0;
   TotalArea = 0;

@@ -1,6 +1,6 @@
-// taldevon_compare DAT_FILE: times the sweep-line reference, the engine with the job's marking
-// and, where it finishes in reasonable time, the engine with the plain marking, on one file;
-// checks that all three areas agree. Prints one line of key=value fields ("-" where not
+// taldevon_compare DAT_FILE: times the sweep-line reference, the engine with the job's marking,
+// the floor (a bare loop writing each newly covered cell once) and, where it finishes in
+// reasonable time, the engine with the plain marking, on one file; checks that the areas agree. Prints one line of key=value fields ("-" where not
 // measured). taldevon_compare --sweep-only DAT_FILE prints the reference area alone.
 #include <cstdio>
 #include <cstring>
@@ -16,20 +16,40 @@ namespace {
 struct PipelineOutcome {
   std::uint32_t Area;
   double Seconds;
-  double CellTests;
 };
 
-// From rectangles in memory to the area, as the job does it after reading: the grid is fresh
-// zero pages, as the job's static grid is at its start.
-PipelineOutcome RunPipeline(const std::vector<Rectangle> &Rectangles, MarkFunction Mark) {
+// A grid of fresh zero pages, as the job's static grid is at its start, with large pages asked
+// for as the job does.
+FreshGrid StartGrid() {
+  FreshGrid Grid = MakeFreshGrid();
+  AdviseLargePages(Grid.get(), sizeof(CellGrid));
+  return Grid;
+}
+
+// From rectangles in memory to the area with the engine's own steps, as the job does it after
+// reading. Grid keeps the cells for the floor.
+PipelineOutcome RunJobEngine(const std::vector<Rectangle> &Rectangles, FreshGrid &Grid) {
+  double Start = MonotonicSeconds();
+  Grid = StartGrid();
+  std::uint32_t Area = RunEngine(Rectangles, *Grid);
+  return {Area, MonotonicSeconds() - Start};
+}
+
+// The same steps with the plain marking in place of the job's.
+PipelineOutcome RunPlain(const std::vector<Rectangle> &Rectangles) {
   double Start = MonotonicSeconds();
   MarkingPlan Plan = PlanMarking(Rectangles);
-  FreshGrid Grid = MakeFreshGrid();
-  // As the job does for its static grid.
-  AdviseLargePages(Grid.get(), sizeof(CellGrid));
-  std::uint32_t Area = MarkAll(*Grid, Plan, Mark);
-  double Seconds = MonotonicSeconds() - Start;
-  return {Area, Seconds, Plan.CellTests};
+  FreshGrid Grid = StartGrid();
+  std::uint32_t Area = MarkAll(*Grid, Plan, PlainMark);
+  return {Area, MonotonicSeconds() - Start};
+}
+
+// The bare loop that writes each newly covered cell once, on fresh pages.
+double TimeFloor(const std::vector<NewCells> &Floor) {
+  double Start = MonotonicSeconds();
+  FreshGrid Grid = StartGrid();
+  TouchNewCells(*Grid, Floor);
+  return MonotonicSeconds() - Start;
 }
 
 std::string Format(double Value, const char *Pattern = "%.4f") {
@@ -57,23 +77,29 @@ int main(int Argc, char **Argv) {
       return 0;
     }
 
-    PipelineOutcome Fast = RunPipeline(Rectangles, FastMark);
-    bool RunPlain = Fast.CellTests < PlainCellTestLimit;
+    FreshGrid Marked;
+    PipelineOutcome Fast = RunJobEngine(Rectangles, Marked);
+    MarkingPlan Plan = PlanMarking(Rectangles);
+    double FloorSeconds = TimeFloor(PlanFloor(Plan, *Marked));
+    Marked.reset();
+    bool RunPlainToo = Plan.CellTests < PlainCellTestLimit;
     PipelineOutcome Plain{};
-    if (RunPlain)
-      Plain = RunPipeline(Rectangles, PlainMark);
+    if (RunPlainToo)
+      Plain = RunPlain(Rectangles);
 
-    std::printf("sweep_s=%s job_s=%s plain_s=%s plain/job=%s job/sweep=%s area=%u cell_tests=%s\n",
+    std::printf("sweep_s=%s job_s=%s floor_s=%s job/floor=%s plain_s=%s plain/job=%s job/sweep=%s "
+                "area=%u cell_tests=%s\n",
                 Format(SweepSeconds).c_str(), Format(Fast.Seconds).c_str(),
-                RunPlain ? Format(Plain.Seconds).c_str() : "-",
-                RunPlain ? Format(Plain.Seconds / Fast.Seconds, "%.2f").c_str() : "-",
+                Format(FloorSeconds).c_str(), Format(Fast.Seconds / FloorSeconds, "%.2f").c_str(),
+                RunPlainToo ? Format(Plain.Seconds).c_str() : "-",
+                RunPlainToo ? Format(Plain.Seconds / Fast.Seconds, "%.2f").c_str() : "-",
                 Format(Fast.Seconds / SweepSeconds, "%.2f").c_str(), Fast.Area,
-                Format(Fast.CellTests, "%.3g").c_str());
+                Format(Plan.CellTests, "%.3g").c_str());
 
-    if (Fast.Area != SweepArea || (RunPlain && Plain.Area != SweepArea)) {
+    if (Fast.Area != SweepArea || (RunPlainToo && Plain.Area != SweepArea)) {
       std::string Report = "MISMATCH in " + std::string(Argv[1]) + ": sweep " +
                            std::to_string(SweepArea) + ", job marking " + std::to_string(Fast.Area) +
-                           ", plain marking " + (RunPlain ? std::to_string(Plain.Area) : "-");
+                           ", plain marking " + (RunPlainToo ? std::to_string(Plain.Area) : "-");
       std::printf("%s\n", Report.c_str());
       std::fprintf(stderr, "\n*** %s ***\n\n", Report.c_str());
       return 1;

@@ -99,40 +99,80 @@ std::uint32_t RunEngine(const std::vector<Rectangle> &Rectangles, CellGrid &Grid
   return TotalArea;
 }
 
-std::vector<NewCells> PlanFloor(const MarkingPlan &Plan, CellGrid &Marked) {
-  // Tiles in the order the rectangles first reach them.
-  std::vector<std::uint64_t> Seen(static_cast<std::size_t>(TilesPerSide) * TileWords);
-  // Bits past the last tile read as seen, so that a word of seen tiles is all ones.
+std::vector<NewCells> PlanFloor(const MarkingPlan &Plan) {
+  // Which cells of each line the rectangles so far have claimed, and how many lines of each
+  // tile are claimed in full, so that covered tiles cost nothing here either.
+  std::vector<std::uint64_t> Claimed(static_cast<std::size_t>(TileCount) * 64);
+  std::vector<std::int32_t> FullLines(static_cast<std::size_t>(TileCount));
+  std::vector<std::int32_t> LinesOfTile(static_cast<std::size_t>(TileCount));
+  constexpr std::int32_t Markable = MaxPoints - 1; // cells 0..Markable-1 along each axis
+  auto LineMarkable = [](std::int32_t Row, std::int32_t Column) {
+    std::uint64_t Cells = 0;
+    for (std::int32_t Bit = 0; Bit < 64; ++Bit)
+      if (Row + Bit / LineSide < Markable && Column + Bit % LineSide < Markable)
+        Cells |= std::uint64_t{1} << Bit;
+    return Cells;
+  };
   for (std::int32_t TileRow = 0; TileRow < TilesPerSide; ++TileRow)
-    for (std::int32_t Column = TilesPerSide; Column < TileWords * 64; ++Column)
-      Seen[static_cast<std::size_t>(TileRow * TileWords + Column / 64)] |= std::uint64_t{1} << (Column % 64);
+    for (std::int32_t TileColumn = 0; TileColumn < TilesPerSide; ++TileColumn) {
+      const std::int32_t Rows = std::clamp(Markable - TileRow * TileSide, 0, TileSide);
+      const std::int32_t Columns = std::clamp(Markable - TileColumn * TileSide, 0, TileSide);
+      LinesOfTile[static_cast<std::size_t>(CellGrid::TileIndex(TileRow, TileColumn))] =
+          (Rows + LineSide - 1) / LineSide * ((Columns + LineSide - 1) / LineSide);
+    }
   std::vector<NewCells> Floor;
   for (const CellSpan &S : Plan.Spans) {
-    if (S.LowX >= S.HighX || S.LowY >= S.HighY)
+    const std::int32_t Row0 = S.LowX - 1, RowEnd = S.HighX - 1;
+    const std::int32_t Column0 = S.LowY - 1, ColumnEnd = S.HighY - 1;
+    if (Row0 >= RowEnd || Column0 >= ColumnEnd)
       continue;
-    const std::int32_t FirstColumn = (S.LowY - 1) / TileSide, LastColumn = (S.HighY - 2) / TileSide;
-    for (std::int32_t TileRow = (S.LowX - 1) / TileSide; TileRow <= (S.HighX - 2) / TileSide; ++TileRow)
-      for (std::int32_t TileColumn = FirstColumn; TileColumn <= LastColumn; ++TileColumn) {
-        std::uint64_t &Word = Seen[static_cast<std::size_t>(TileRow * TileWords + TileColumn / 64)];
-        const std::uint64_t Bit = std::uint64_t{1} << (TileColumn % 64);
-        if (Word & Bit) {
-          // Skip the rest of a seen word at once.
-          if (~Word == 0)
-            TileColumn = std::min(LastColumn, TileColumn | 63);
+    for (std::int32_t TileRow = Row0 / TileSide; TileRow <= (RowEnd - 1) / TileSide; ++TileRow)
+      for (std::int32_t TileColumn = Column0 / TileSide; TileColumn <= (ColumnEnd - 1) / TileSide; ++TileColumn) {
+        const auto Tile = static_cast<std::size_t>(CellGrid::TileIndex(TileRow, TileColumn));
+        if (FullLines[Tile] == LinesOfTile[Tile])
           continue;
-        }
-        Word |= Bit;
-        const std::int32_t Tile = CellGrid::TileIndex(TileRow, TileColumn);
-        for (std::int32_t Line = 0; Line < 64; ++Line) {
-          std::uint64_t Cells = 0;
-          for (std::int32_t Cell = 0; Cell < LineBytes; ++Cell)
-            Cells |= std::uint64_t{Marked.Tiles[Tile][Line * LineBytes + Cell] != 0} << Cell;
-          if (Cells != 0)
-            Floor.push_back({static_cast<std::uint32_t>(Tile * 64 + Line), Cells});
-        }
+        const std::int32_t Top = TileRow * TileSide, Left = TileColumn * TileSide;
+        for (std::int32_t LineRow = std::max(Row0, Top) - Top; LineRow < std::min(RowEnd, Top + TileSide) - Top;
+             LineRow = LineRow / LineSide * LineSide + LineSide)
+          for (std::int32_t LineColumn = std::max(Column0, Left) - Left;
+               LineColumn < std::min(ColumnEnd, Left + TileSide) - Left;
+               LineColumn = LineColumn / LineSide * LineSide + LineSide) {
+            const std::int32_t Row = Top + LineRow / LineSide * LineSide;
+            const std::int32_t Column = Left + LineColumn / LineSide * LineSide;
+            std::uint64_t Wanted = 0;
+            for (std::int32_t Bit = 0; Bit < 64; ++Bit) {
+              std::int32_t I = Row + Bit / LineSide, J = Column + Bit % LineSide;
+              if (Row0 <= I && I < RowEnd && Column0 <= J && J < ColumnEnd)
+                Wanted |= std::uint64_t{1} << Bit;
+            }
+            const std::int32_t Line = CellGrid::LineIndex(LineRow / LineSide, LineColumn / LineSide);
+            std::uint64_t &Cells = Claimed[Tile * 64 + static_cast<std::size_t>(Line)];
+            const std::uint64_t New = Wanted & ~Cells;
+            if (New == 0)
+              continue;
+            Cells |= New;
+            Floor.push_back({static_cast<std::uint32_t>(Tile * 64 + static_cast<std::size_t>(Line)), New});
+            if (Cells == LineMarkable(Row, Column))
+              ++FullLines[Tile];
+          }
       }
   }
   return Floor;
+}
+
+std::uint32_t AreaOfFloor(const MarkingPlan &Plan, const std::vector<NewCells> &Floor) {
+  std::uint32_t Area = 0;
+  for (const NewCells &Line : Floor) {
+    const std::int32_t Tile = static_cast<std::int32_t>(Line.Line / 64), InTile = static_cast<std::int32_t>(Line.Line % 64);
+    const std::int32_t Row = Tile / TilesPerSide * TileSide + InTile / LinesPerTileSide * LineSide;
+    const std::int32_t Column = Tile % TilesPerSide * TileSide + InTile % LinesPerTileSide * LineSide;
+    for (std::uint64_t Bits = Line.Cells; Bits != 0; Bits &= Bits - 1) {
+      const std::int32_t Bit = std::countr_zero(Bits);
+      Area += IntervalLength(*Plan.DistinctX, Row + Bit / LineSide + 1) *
+              IntervalLength(*Plan.DistinctY, Column + Bit % LineSide + 1);
+    }
+  }
+  return Area;
 }
 
 void TouchNewCells(CellGrid &Grid, const std::vector<NewCells> &Floor) {

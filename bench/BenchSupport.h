@@ -64,9 +64,12 @@ struct NewCells {
   std::uint64_t Cells;
 };
 
-// The floor of a marking: every cell Marked holds covered, line by line, with the tiles in the
-// order the rectangles of Plan first reach them. Built before any timing.
-std::vector<NewCells> PlanFloor(const MarkingPlan &Plan, CellGrid &Marked);
+// The floor of a marking: for each rectangle of Plan in order, the cells it newly covers, line
+// by line in the tiled layout. Worked out before any timing, apart from the engine.
+std::vector<NewCells> PlanFloor(const MarkingPlan &Plan);
+
+// The area of the floor's cells, modulo 2^32: the union's area when the floor is right.
+std::uint32_t AreaOfFloor(const MarkingPlan &Plan, const std::vector<NewCells> &Floor);
 
 // The bare loop a marking cannot beat: writes each of the cells once, one byte at a time.
 void TouchNewCells(CellGrid &Grid, const std::vector<NewCells> &Floor);

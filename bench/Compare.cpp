@@ -27,10 +27,10 @@ FreshGrid StartGrid() {
 }
 
 // From rectangles in memory to the area with the engine's own steps, as the job does it after
-// reading. Grid keeps the cells for the floor.
-PipelineOutcome RunJobEngine(const std::vector<Rectangle> &Rectangles, FreshGrid &Grid) {
+// reading.
+PipelineOutcome RunJobEngine(const std::vector<Rectangle> &Rectangles) {
   double Start = MonotonicSeconds();
-  Grid = StartGrid();
+  FreshGrid Grid = StartGrid();
   std::uint32_t Area = RunEngine(Rectangles, *Grid);
   return {Area, MonotonicSeconds() - Start};
 }
@@ -77,11 +77,12 @@ int main(int Argc, char **Argv) {
       return 0;
     }
 
-    FreshGrid Marked;
-    PipelineOutcome Fast = RunJobEngine(Rectangles, Marked);
+    PipelineOutcome Fast = RunJobEngine(Rectangles);
     MarkingPlan Plan = PlanMarking(Rectangles);
-    double FloorSeconds = TimeFloor(PlanFloor(Plan, *Marked));
-    Marked.reset();
+    std::vector<NewCells> Floor = PlanFloor(Plan);
+    std::uint32_t FloorArea = AreaOfFloor(Plan, Floor);
+    double FloorSeconds = TimeFloor(Floor);
+    Floor = {};
     bool RunPlainToo = Plan.CellTests < PlainCellTestLimit;
     PipelineOutcome Plain{};
     if (RunPlainToo)
@@ -96,10 +97,11 @@ int main(int Argc, char **Argv) {
                 Format(Fast.Seconds / SweepSeconds, "%.2f").c_str(), Fast.Area,
                 Format(Plan.CellTests, "%.3g").c_str());
 
-    if (Fast.Area != SweepArea || (RunPlainToo && Plain.Area != SweepArea)) {
+    if (Fast.Area != SweepArea || FloorArea != SweepArea || (RunPlainToo && Plain.Area != SweepArea)) {
       std::string Report = "MISMATCH in " + std::string(Argv[1]) + ": sweep " +
                            std::to_string(SweepArea) + ", job marking " + std::to_string(Fast.Area) +
-                           ", plain marking " + (RunPlainToo ? std::to_string(Plain.Area) : "-");
+                           ", plain marking " + (RunPlainToo ? std::to_string(Plain.Area) : "-") +
+                           ", floor " + std::to_string(FloorArea);
       std::printf("%s\n", Report.c_str());
       std::fprintf(stderr, "\n*** %s ***\n\n", Report.c_str());
       return 1;

@@ -71,32 +71,42 @@ std::uint64_t OctetsInUse(std::uint64_t Bits) {
   return Octets;
 }
 
-// Bit 8 * row + column set where that cell of the line is 0.
-std::uint64_t ZeroCells(const std::uint8_t *Line) {
-  std::uint64_t Zeros = 0;
+// Sets to 1 the cells of Wanted (bit 8 * row + column) that are 0 in Line, and gives those
+// cells. Zeros receives every cell of the line that was 0.
+std::uint64_t MarkLine(std::uint8_t *Line, std::uint64_t Wanted, std::uint64_t &Zeros) {
 #if defined(__SSE2__)
+  constexpr std::int32_t Chunk = 16;
+  static_assert(LineBytes % Chunk == 0, "whole 16-byte loads cover a line");
   const __m128i Zero = _mm_setzero_si128();
-  for (std::int32_t Offset = 0; Offset < LineBytes; Offset += 16) {
-    __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Line + Offset));
-    auto Mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Zero)));
-    Zeros |= std::uint64_t{Mask} << Offset;
+  __m128i Bytes[LineBytes / Chunk], Empty[LineBytes / Chunk];
+  Zeros = 0;
+  for (std::int32_t Part = 0; Part < LineBytes / Chunk; ++Part) {
+    Bytes[Part] = _mm_load_si128(reinterpret_cast<const __m128i *>(Line + Part * Chunk));
+    Empty[Part] = _mm_cmpeq_epi8(Bytes[Part], Zero);
+    Zeros |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(Empty[Part]))} << (Part * Chunk);
   }
-#else
-  for (std::int32_t Offset = 0; Offset < LineBytes; ++Offset)
-    Zeros |= std::uint64_t{Line[Offset] == 0} << Offset;
-#endif
-  return Zeros;
-}
-
-// Sets the cells of New to 1; they are all 0, so adding the spread bits sets exactly them.
-void SetCells(std::uint8_t *Line, std::uint64_t New) {
-  for (std::int32_t Row = 0; Row < LineSide; ++Row)
-    if (std::uint64_t Bits = OctetOf(New, Row)) {
-      std::uint64_t Word;
-      std::memcpy(&Word, Line + Row * LineSide, sizeof Word);
-      Word |= ByteOfEachBit[Bits];
-      std::memcpy(Line + Row * LineSide, &Word, sizeof Word);
+  const std::uint64_t New = Zeros & Wanted;
+  if (New != 0)
+    for (std::int32_t Part = 0; Part < LineBytes / Chunk; ++Part) {
+      // Two rows of the line: a byte of 1 for each wanted cell, kept where the cell is 0.
+      const __m128i Ones = _mm_set_epi64x(
+          static_cast<long long>(ByteOfEachBit[OctetOf(New, 2 * Part + 1)]),
+          static_cast<long long>(ByteOfEachBit[OctetOf(New, 2 * Part)]));
+      if ((New >> (Part * Chunk) & 0xFFFF) != 0)
+        _mm_store_si128(reinterpret_cast<__m128i *>(Line + Part * Chunk),
+                        _mm_or_si128(Bytes[Part], _mm_and_si128(Empty[Part], Ones)));
     }
+  return New;
+#else
+  Zeros = 0;
+  for (std::int32_t Cell = 0; Cell < LineBytes; ++Cell)
+    Zeros |= std::uint64_t{Line[Cell] == 0} << Cell;
+  const std::uint64_t New = Zeros & Wanted;
+  for (std::int32_t Cell = 0; Cell < LineBytes; ++Cell)
+    if (New >> Cell & 1)
+      Line[Cell] = 1;
+  return New;
+#endif
 }
 
 // Rows or columns First..End-1 (0-based) of the grid, seen tile by tile.
@@ -145,11 +155,10 @@ public:
             (LineColumns & ~OctetOf(Summary.FullColumns, LineColumn)) == 0)
           continue;
         std::uint8_t *Cells = Grid.Tiles[Index] + Line * LineBytes;
-        const std::uint64_t Zeros = ZeroCells(Cells);
         const std::uint64_t Wanted = LineCells(LineRows, LineColumns);
-        const std::uint64_t New = Zeros & Wanted;
+        std::uint64_t Zeros;
+        const std::uint64_t New = MarkLine(Cells, Wanted, Zeros);
         if (New != 0) {
-          SetCells(Cells, New);
           Area += LineArea(New, Wanted, LineRows, LineColumns,
                            TileRow * TileSide + LineRow * LineSide,
                            TileColumn * TileSide + LineColumn * LineSide);

@@ -1,7 +1,9 @@
 // taldevon_compare DAT_FILE: times the sweep-line reference, the engine with the job's marking,
 // the floor (a bare loop writing each newly covered cell once) and, where it finishes in
-// reasonable time, the engine with the plain marking, on one file; checks that the areas agree. Prints one line of key=value fields ("-" where not
-// measured). taldevon_compare --sweep-only DAT_FILE prints the reference area alone.
+// reasonable time, the engine with the plain marking, on one file; checks that the areas agree.
+// Prints one line of key=value fields ("-" where not measured).
+// taldevon_compare --sweep-only DAT_FILE prints the reference area alone, and --sweep-time
+// DAT_FILE the seconds the sweep line takes.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -62,8 +64,9 @@ std::string Format(double Value, const char *Pattern = "%.4f") {
 
 int main(int Argc, char **Argv) {
   bool SweepOnly = Argc == 3 && std::strcmp(Argv[1], "--sweep-only") == 0;
-  if (Argc != 2 && !SweepOnly) {
-    std::fprintf(stderr, "usage: taldevon_compare [--sweep-only] DAT_FILE\n");
+  bool SweepTime = Argc == 3 && std::strcmp(Argv[1], "--sweep-time") == 0;
+  if (Argc != 2 && !SweepOnly && !SweepTime) {
+    std::fprintf(stderr, "usage: taldevon_compare [--sweep-only | --sweep-time] DAT_FILE\n");
     return 2;
   }
   try {
@@ -74,6 +77,10 @@ int main(int Argc, char **Argv) {
     double SweepSeconds = MonotonicSeconds() - Start;
     if (SweepOnly) {
       std::printf("%u\n", SweepArea);
+      return 0;
+    }
+    if (SweepTime) {
+      std::printf("%.4f\n", SweepSeconds);
       return 0;
     }
 

@@ -142,6 +142,8 @@ public:
     TileSummary &Summary = Grid.Summary[Index];
     const std::uint64_t MarkableRows = MarkableInTile(TileRow);
     const std::uint64_t MarkableColumns = MarkableInTile(TileColumn);
+    if (Rows == ~std::uint64_t{0} && Columns == ~std::uint64_t{0})
+      return MarkWholeTile(TileRow, TileColumn);
     std::uint32_t Area = 0;
     for (std::int32_t LineRow = Lowest(Rows) / LineSide; LineRow <= Highest(Rows) / LineSide; ++LineRow) {
       const std::uint64_t LineRows = OctetOf(Rows, LineRow);
@@ -180,6 +182,35 @@ public:
         (Summary.FullColumns & MarkableColumns) == MarkableColumns ||
         (Summary.FullLines & MarkableLinesOfTile) == MarkableLinesOfTile)
       Grid.FullTiles[TileRow][TileColumn / 64] |= std::uint64_t{1} << (TileColumn % 64);
+    return Area;
+  }
+
+  // Marks every cell of a tile that lies inside the grid's markable rows and columns: the
+  // common case of a large rectangle, with the per-line bookkeeping left out.
+  std::uint32_t MarkWholeTile(std::int32_t TileRow, std::int32_t TileColumn) {
+    const std::int32_t Index = CellGrid::TileIndex(TileRow, TileColumn);
+    TileSummary &Summary = Grid.Summary[Index];
+    const std::int32_t FirstRow = TileRow * TileSide, FirstColumn = TileColumn * TileSide;
+    std::uint32_t Widths[LinesPerTileSide], Heights[LinesPerTileSide];
+    for (std::int32_t Octet = 0; Octet < LinesPerTileSide; ++Octet) {
+      Widths[Octet] = Telescoped(DistinctX, FirstRow + Octet * LineSide, FirstRow + Octet * LineSide + LineSide - 1);
+      Heights[Octet] = Telescoped(DistinctY, FirstColumn + Octet * LineSide,
+                                  FirstColumn + Octet * LineSide + LineSide - 1);
+    }
+    std::uint32_t Area = 0;
+    for (std::uint64_t Open = ~Summary.FullLines; Open != 0; Open &= Open - 1) {
+      const std::int32_t Line = Lowest(Open);
+      const std::int32_t LineRow = Line / LinesPerTileSide, LineColumn = Line % LinesPerTileSide;
+      std::uint64_t Zeros;
+      const std::uint64_t New = MarkLine(Grid.Tiles[Index] + Line * LineBytes, ~std::uint64_t{0}, Zeros);
+      if (New == ~std::uint64_t{0})
+        Area += Widths[LineRow] * Heights[LineColumn];
+      else if (New != 0)
+        Area += LineArea(New, ~std::uint64_t{0}, 0xFF, 0xFF, FirstRow + LineRow * LineSide,
+                         FirstColumn + LineColumn * LineSide);
+    }
+    Summary.FullLines = Summary.FullRows = Summary.FullColumns = ~std::uint64_t{0};
+    Grid.FullTiles[TileRow][TileColumn / 64] |= std::uint64_t{1} << (TileColumn % 64);
     return Area;
   }
 

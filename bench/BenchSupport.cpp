@@ -161,11 +161,20 @@ std::vector<NewCells> PlanFloor(const MarkingPlan &Plan) {
 }
 
 std::uint32_t AreaOfFloor(const MarkingPlan &Plan, const std::vector<NewCells> &Floor) {
+  // Where each tile lies in the grid, its first row and column.
+  std::vector<std::int32_t> TopOf(static_cast<std::size_t>(TileCount)), LeftOf(TopOf.size());
+  for (std::int32_t TileRow = 0; TileRow < TilesPerSide; ++TileRow)
+    for (std::int32_t TileColumn = 0; TileColumn < TilesPerSide; ++TileColumn) {
+      const auto Tile = static_cast<std::size_t>(CellGrid::TileIndex(TileRow, TileColumn));
+      TopOf[Tile] = TileRow * TileSide;
+      LeftOf[Tile] = TileColumn * TileSide;
+    }
   std::uint32_t Area = 0;
   for (const NewCells &Line : Floor) {
-    const std::int32_t Tile = static_cast<std::int32_t>(Line.Line / 64), InTile = static_cast<std::int32_t>(Line.Line % 64);
-    const std::int32_t Row = Tile / TilesPerSide * TileSide + InTile / LinesPerTileSide * LineSide;
-    const std::int32_t Column = Tile % TilesPerSide * TileSide + InTile % LinesPerTileSide * LineSide;
+    const std::size_t Tile = Line.Line / 64;
+    const auto InTile = static_cast<std::int32_t>(Line.Line % 64);
+    const std::int32_t Row = TopOf[Tile] + InTile / LinesPerTileSide * LineSide;
+    const std::int32_t Column = LeftOf[Tile] + InTile % LinesPerTileSide * LineSide;
     for (std::uint64_t Bits = Line.Cells; Bits != 0; Bits &= Bits - 1) {
       const std::int32_t Bit = std::countr_zero(Bits);
       Area += IntervalLength(*Plan.DistinctX, Row + Bit / LineSide + 1) *

@@ -2,6 +2,7 @@
 // the marking keeps beside it.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@ constexpr std::int32_t TileBytes = TileSide * TileSide;
 constexpr std::int32_t LineBytes = LineSide * LineSide;
 constexpr std::int32_t TilesPerSide = (MaxPoints + TileSide - 1) / TileSide;
 constexpr std::int32_t TileCount = TilesPerSide * TilesPerSide;
+constexpr std::int32_t TileBand = 16;
 // One bit per tile of a tile row.
 constexpr std::int32_t TileWords = (TilesPerSide + 63) / 64;
 static_assert(LinesPerTileSide * LinesPerTileSide == 64, "a tile's lines fill one 64-bit word");
@@ -54,8 +56,13 @@ struct CellGrid {
                  InRow % LineSide * LineSide + InColumn % LineSide];
   }
 
+  // Tiles lie in bands of TileBand tile rows, column after column inside a band: the next
+  // tile down is the next page, the next tile across TileBand pages on, so both directions
+  // stay within a few large pages for a while.
   static std::int32_t TileIndex(std::int32_t TileRow, std::int32_t TileColumn) {
-    return TileRow * TilesPerSide + TileColumn;
+    const std::int32_t Band = TileRow / TileBand;
+    const std::int32_t RowsInBand = std::min(TileBand, TilesPerSide - Band * TileBand);
+    return Band * TileBand * TilesPerSide + TileColumn * RowsInBand + TileRow % TileBand;
   }
   static std::int32_t LineIndex(std::int32_t LineRow, std::int32_t LineColumn) {
     return LineRow * LinesPerTileSide + LineColumn;

@@ -1,9 +1,11 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
@@ -185,10 +187,23 @@ std::uint32_t AreaOfFloor(const MarkingPlan &Plan, const std::vector<NewCells> &
 }
 
 void TouchNewCells(CellGrid &Grid, const std::vector<NewCells> &Floor) {
+  // Byte k of an entry is 1 where bit k of its index is set: a row's new cells in one write.
+  static const std::array<std::uint64_t, 256> Spread = [] {
+    std::array<std::uint64_t, 256> Table{};
+    for (std::uint64_t Bits = 0; Bits < 256; ++Bits)
+      for (std::int32_t Bit = 0; Bit < 8; ++Bit)
+        Table[Bits] |= (Bits >> Bit & 1) << (8 * Bit);
+    return Table;
+  }();
   for (const NewCells &Line : Floor) {
     std::uint8_t *Cells = Grid.Tiles[Line.Line / 64] + Line.Line % 64 * LineBytes;
-    for (std::uint64_t Bits = Line.Cells; Bits != 0; Bits &= Bits - 1)
-      Cells[std::countr_zero(Bits)] = 1;
+    for (std::int32_t Row = 0; Row < LineSide; ++Row)
+      if (const std::uint64_t Bits = Line.Cells >> (8 * Row) & 0xFF) {
+        std::uint64_t Word;
+        std::memcpy(&Word, Cells + Row * LineSide, sizeof Word);
+        Word |= Spread[Bits];
+        std::memcpy(Cells + Row * LineSide, &Word, sizeof Word);
+      }
   }
 }
 

@@ -71,7 +71,8 @@ std::vector<NewCells> PlanFloor(const MarkingPlan &Plan);
 // The area of the floor's cells, modulo 2^32: the union's area when the floor is right.
 std::uint32_t AreaOfFloor(const MarkingPlan &Plan, const std::vector<NewCells> &Floor);
 
-// The bare loop a marking cannot beat: writes each of the cells once, one byte at a time.
+// The bare loop a marking cannot beat: writes each of the cells once, the new cells of a row
+// of a line in one 8-byte write, with no test of what is there.
 void TouchNewCells(CellGrid &Grid, const std::vector<NewCells> &Floor);
 
 // Marks every span of Plan on Grid, in order, with Mark; gives the area modulo 2^32.

@@ -1,13 +1,16 @@
 // taldevon_compare DAT_FILE: times the sweep-line reference, the engine with the job's marking,
 // the floor (a bare loop writing each newly covered cell once) and, where it finishes in
 // reasonable time, the engine with the plain marking, on one file; checks that the areas agree.
-// Prints one line of key=value fields ("-" where not measured).
+// The engine and the floor are timed three times each, and their medians kept. Prints one line
+// of key=value fields ("-" where not measured).
 // taldevon_compare --sweep-only DAT_FILE prints the reference area alone, and --sweep-time
 // DAT_FILE the seconds the sweep line takes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "platform/Host.h"
@@ -54,6 +57,13 @@ double TimeFloor(const std::vector<NewCells> &Floor) {
   return MonotonicSeconds() - Start;
 }
 
+constexpr int Repeats = 3;
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
 std::string Format(double Value, const char *Pattern = "%.4f") {
   char Text[64];
   std::snprintf(Text, sizeof Text, Pattern, Value);
@@ -84,11 +94,22 @@ int main(int Argc, char **Argv) {
       return 0;
     }
 
-    PipelineOutcome Fast = RunJobEngine(Rectangles);
+    // The engine and the floor both start on fresh pages, whose cost varies from one try to
+    // the next on a shared machine: each is timed a few times and the median kept.
+    std::vector<double> Tries;
+    PipelineOutcome Fast{};
+    for (int Try = 0; Try < Repeats; ++Try) {
+      Fast = RunJobEngine(Rectangles);
+      Tries.push_back(Fast.Seconds);
+    }
+    Fast.Seconds = Median(Tries);
     MarkingPlan Plan = PlanMarking(Rectangles);
     std::vector<NewCells> Floor = PlanFloor(Plan);
     std::uint32_t FloorArea = AreaOfFloor(Plan, Floor);
-    double FloorSeconds = TimeFloor(Floor);
+    Tries.clear();
+    for (int Try = 0; Try < Repeats; ++Try)
+      Tries.push_back(TimeFloor(Floor));
+    double FloorSeconds = Median(Tries);
     Floor = {};
     bool RunPlainToo = Plan.CellTests < PlainCellTestLimit;
     PipelineOutcome Plain{};

@@ -9,7 +9,10 @@
 
 #include "area/CellGrid.h"
 #include "area/CoordTable.h"
+#include "area/MarkRectangle.h"
 #include "support/AreaOracle.h"
+#include "support/MarkCellByCell.h"
+#include "support/RectangleSets.h"
 
 using MarkFunction = void (*)(CellGrid &Covered, const CoordTable &DistinctX,
                               const CoordTable &DistinctY, std::int32_t LowX, std::int32_t HighX,
@@ -48,9 +51,29 @@ struct MarkingPlan {
   double CellTests = 0;
 };
 
-// The job's steps before marking, with the product's sorts, lists and lookup. Throws
+// The job's steps before marking, with the engine's sorts, lists and lookup. Throws
 // std::invalid_argument above the job's capacity.
 MarkingPlan PlanMarking(const std::vector<Rectangle> &Rectangles);
+
+// The engine's own steps, the job's code from the corners to the area, on Grid.
+std::uint32_t RunEngine(const std::vector<Rectangle> &Rectangles, CellGrid &Grid);
+
+// One cache line of the grid and the cells it gains.
+struct NewCells {
+  std::uint32_t Line; // 64 * tile + line in the tile
+  std::uint64_t Cells;
+};
+
+// The floor of a marking: for each rectangle of Plan in order, the cells it newly covers, line
+// by line in the tiled layout. Worked out before any timing, apart from the engine.
+std::vector<NewCells> PlanFloor(const MarkingPlan &Plan);
+
+// The area of the floor's cells, modulo 2^32: the union's area when the floor is right.
+std::uint32_t AreaOfFloor(const MarkingPlan &Plan, const std::vector<NewCells> &Floor);
+
+// The bare loop a marking cannot beat: writes each of the cells once, the new cells of a row
+// of a line in one 8-byte write, with no test of what is there.
+void TouchNewCells(CellGrid &Grid, const std::vector<NewCells> &Floor);
 
 // Marks every span of Plan on Grid, in order, with Mark; gives the area modulo 2^32.
 std::uint32_t MarkAll(CellGrid &Grid, const MarkingPlan &Plan, MarkFunction Mark);

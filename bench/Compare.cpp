@@ -1,11 +1,16 @@
-// taldevon_compare DAT_FILE: times the sweep-line reference, the engine with the job's marking
-// and, where it finishes in reasonable time, the engine with the plain marking, on one file;
-// checks that all three areas agree. Prints one line of key=value fields ("-" where not
-// measured). taldevon_compare --sweep-only DAT_FILE prints the reference area alone.
+// taldevon_compare DAT_FILE: times the sweep-line reference, the engine with the job's marking,
+// the floor (a bare loop writing each newly covered cell once) and, where it finishes in
+// reasonable time, the engine with the plain marking, on one file; checks that the areas agree.
+// The engine and the floor are timed three times each, and their medians kept. Prints one line
+// of key=value fields ("-" where not measured).
+// taldevon_compare --sweep-only DAT_FILE prints the reference area alone, and --sweep-time
+// DAT_FILE the seconds the sweep line takes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "platform/Host.h"
@@ -16,20 +21,47 @@ namespace {
 struct PipelineOutcome {
   std::uint32_t Area;
   double Seconds;
-  double CellTests;
 };
 
-// From rectangles in memory to the area, as the job does it after reading: the grid is fresh
-// zero pages, as the job's static grid is at its start.
-PipelineOutcome RunPipeline(const std::vector<Rectangle> &Rectangles, MarkFunction Mark) {
+// A grid of fresh zero pages, as the job's static grid is at its start, with large pages asked
+// for as the job does.
+FreshGrid StartGrid() {
+  FreshGrid Grid = MakeFreshGrid();
+  AdviseLargePages(Grid.get(), sizeof(CellGrid));
+  return Grid;
+}
+
+// From rectangles in memory to the area with the engine's own steps, as the job does it after
+// reading.
+PipelineOutcome RunJobEngine(const std::vector<Rectangle> &Rectangles) {
+  double Start = MonotonicSeconds();
+  FreshGrid Grid = StartGrid();
+  std::uint32_t Area = RunEngine(Rectangles, *Grid);
+  return {Area, MonotonicSeconds() - Start};
+}
+
+// The same steps with the plain marking in place of the job's.
+PipelineOutcome RunPlain(const std::vector<Rectangle> &Rectangles) {
   double Start = MonotonicSeconds();
   MarkingPlan Plan = PlanMarking(Rectangles);
-  FreshGrid Grid = MakeFreshGrid();
-  // As the job does for its static grid.
-  AdviseLargePages(Grid.get(), sizeof(CellGrid));
-  std::uint32_t Area = MarkAll(*Grid, Plan, Mark);
-  double Seconds = MonotonicSeconds() - Start;
-  return {Area, Seconds, Plan.CellTests};
+  FreshGrid Grid = StartGrid();
+  std::uint32_t Area = MarkAll(*Grid, Plan, PlainMark);
+  return {Area, MonotonicSeconds() - Start};
+}
+
+// The bare loop that writes each newly covered cell once, on fresh pages.
+double TimeFloor(const std::vector<NewCells> &Floor) {
+  double Start = MonotonicSeconds();
+  FreshGrid Grid = StartGrid();
+  TouchNewCells(*Grid, Floor);
+  return MonotonicSeconds() - Start;
+}
+
+constexpr int Repeats = 3;
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
 }
 
 std::string Format(double Value, const char *Pattern = "%.4f") {
@@ -42,8 +74,9 @@ std::string Format(double Value, const char *Pattern = "%.4f") {
 
 int main(int Argc, char **Argv) {
   bool SweepOnly = Argc == 3 && std::strcmp(Argv[1], "--sweep-only") == 0;
-  if (Argc != 2 && !SweepOnly) {
-    std::fprintf(stderr, "usage: taldevon_compare [--sweep-only] DAT_FILE\n");
+  bool SweepTime = Argc == 3 && std::strcmp(Argv[1], "--sweep-time") == 0;
+  if (Argc != 2 && !SweepOnly && !SweepTime) {
+    std::fprintf(stderr, "usage: taldevon_compare [--sweep-only | --sweep-time] DAT_FILE\n");
     return 2;
   }
   try {
@@ -56,24 +89,47 @@ int main(int Argc, char **Argv) {
       std::printf("%u\n", SweepArea);
       return 0;
     }
+    if (SweepTime) {
+      std::printf("%.4f\n", SweepSeconds);
+      return 0;
+    }
 
-    PipelineOutcome Fast = RunPipeline(Rectangles, FastMark);
-    bool RunPlain = Fast.CellTests < PlainCellTestLimit;
+    // The engine and the floor both start on fresh pages, whose cost varies from one try to
+    // the next on a shared machine: each is timed a few times and the median kept.
+    std::vector<double> Tries;
+    PipelineOutcome Fast{};
+    for (int Try = 0; Try < Repeats; ++Try) {
+      Fast = RunJobEngine(Rectangles);
+      Tries.push_back(Fast.Seconds);
+    }
+    Fast.Seconds = Median(Tries);
+    MarkingPlan Plan = PlanMarking(Rectangles);
+    std::vector<NewCells> Floor = PlanFloor(Plan);
+    std::uint32_t FloorArea = AreaOfFloor(Plan, Floor);
+    Tries.clear();
+    for (int Try = 0; Try < Repeats; ++Try)
+      Tries.push_back(TimeFloor(Floor));
+    double FloorSeconds = Median(Tries);
+    Floor = {};
+    bool RunPlainToo = Plan.CellTests < PlainCellTestLimit;
     PipelineOutcome Plain{};
-    if (RunPlain)
-      Plain = RunPipeline(Rectangles, PlainMark);
+    if (RunPlainToo)
+      Plain = RunPlain(Rectangles);
 
-    std::printf("sweep_s=%s job_s=%s plain_s=%s plain/job=%s job/sweep=%s area=%u cell_tests=%s\n",
+    std::printf("sweep_s=%s job_s=%s floor_s=%s job/floor=%s plain_s=%s plain/job=%s job/sweep=%s "
+                "area=%u cell_tests=%s\n",
                 Format(SweepSeconds).c_str(), Format(Fast.Seconds).c_str(),
-                RunPlain ? Format(Plain.Seconds).c_str() : "-",
-                RunPlain ? Format(Plain.Seconds / Fast.Seconds, "%.2f").c_str() : "-",
+                Format(FloorSeconds).c_str(), Format(Fast.Seconds / FloorSeconds, "%.2f").c_str(),
+                RunPlainToo ? Format(Plain.Seconds).c_str() : "-",
+                RunPlainToo ? Format(Plain.Seconds / Fast.Seconds, "%.2f").c_str() : "-",
                 Format(Fast.Seconds / SweepSeconds, "%.2f").c_str(), Fast.Area,
-                Format(Fast.CellTests, "%.3g").c_str());
+                Format(Plan.CellTests, "%.3g").c_str());
 
-    if (Fast.Area != SweepArea || (RunPlain && Plain.Area != SweepArea)) {
+    if (Fast.Area != SweepArea || FloorArea != SweepArea || (RunPlainToo && Plain.Area != SweepArea)) {
       std::string Report = "MISMATCH in " + std::string(Argv[1]) + ": sweep " +
                            std::to_string(SweepArea) + ", job marking " + std::to_string(Fast.Area) +
-                           ", plain marking " + (RunPlain ? std::to_string(Plain.Area) : "-");
+                           ", plain marking " + (RunPlainToo ? std::to_string(Plain.Area) : "-") +
+                           ", floor " + std::to_string(FloorArea);
       std::printf("%s\n", Report.c_str());
       std::fprintf(stderr, "\n*** %s ***\n\n", Report.c_str());
       return 1;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RectangleClasses.h"
+#include "support/RectangleSets.h"
 
 namespace {
 

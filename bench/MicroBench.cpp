@@ -114,7 +114,7 @@ int main(int Argc, char **Argv) {
                                  static_cast<std::int64_t>(Text.size()))
         ->Unit(benchmark::kMillisecond);
 
-    for (const char *ClassName : {"uniform", "nested", "strips", "worst"}) {
+    for (const char *ClassName : {"uniform", "nested", "strips", "tall", "flat", "worst"}) {
       std::vector<Rectangle> Rectangles = GenerateRectangles(ClassName, Count, Seed);
       std::uint32_t Expected = UnionAreaBySweep(Rectangles);
       Plans.push_back(std::make_unique<MarkingPlan>(PlanMarking(Rectangles)));

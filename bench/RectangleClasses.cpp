@@ -1,5 +1,7 @@
 #include "RectangleClasses.h"
 
+#include "support/RectangleSets.h"
+
 #include <algorithm>
 #include <limits>
 #include <random>
@@ -38,7 +40,7 @@ std::vector<Rectangle> Uniform(std::int64_t Count, Random &Rng) {
   return Out;
 }
 
-std::vector<Rectangle> Small(std::int64_t Count, Random &Rng) {
+std::vector<Rectangle> Tiny(std::int64_t Count, Random &Rng) {
   constexpr std::int64_t Widest = 4;
   std::vector<Rectangle> Out;
   for (std::int64_t Index = 0; Index < Count; ++Index) {
@@ -121,27 +123,40 @@ std::vector<Rectangle> Overflow(std::int64_t Count, Random &Rng) {
   return Out;
 }
 
-// The worst case for the fast marking: tall rectangles one cell wide, each in a column of its
-// own. Every cell a rectangle covers is new and lies in a row of its own, 20000 bytes from the
-// next, so each costs a cache line fetched from memory, and no summary has anything to skip.
+// Tall columns, one y interval thick and Count x intervals long, in random order: each new
+// cell of a rectangle lies in a row of its own. The generator the tests use too.
+std::vector<Rectangle> Tall(std::int64_t Count, Random &Rng) {
+  if (Count == 0)
+    return {};
+  return TallColumns(Count, Rng);
+}
+
+// The same with x and y swapped: each new cell lies in a column of its own.
+std::vector<Rectangle> Flat(std::int64_t Count, Random &Rng) {
+  std::vector<Rectangle> Out = Tall(Count, Rng);
+  for (Rectangle &R : Out)
+    R = {R.Y1, R.X1, R.Y2, R.X2};
+  return Out;
+}
+
+// The worst case found for the tiled grid: tall rectangles two columns wide, each sharing a
+// column with each neighbour, in random order. Every cache line a rectangle reaches holds new
+// cells, yet up to half of what it tests is already covered and no line, row or column of a
+// tile fills until both neighbours have come. Tune it here alone.
 std::vector<Rectangle> Worst(std::int64_t Count, Random &Rng) {
   if (Count == 0)
     return {};
-  std::int64_t XStep = (Max - Min) / (2 * Count + 2);
-  std::int64_t YStep = (Max - Min) / (2 * Count + 2);
-  std::vector<std::int64_t> Ends(static_cast<std::size_t>(Count));
-  std::vector<std::int64_t> Columns(static_cast<std::size_t>(Count));
-  for (std::int64_t Index = 0; Index < Count; ++Index)
-    Ends[static_cast<std::size_t>(Index)] = Columns[static_cast<std::size_t>(Index)] = Index;
-  Shuffle(Ends, Rng);
+  const std::int64_t Step = (Max - Min) / (2 * Count + 2);
+  std::vector<std::int64_t> Starts(static_cast<std::size_t>(Count)), Columns(Starts.size());
+  for (std::size_t Index = 0; Index < Starts.size(); ++Index)
+    Starts[Index] = Columns[Index] = static_cast<std::int64_t>(Index);
+  Shuffle(Starts, Rng);
   Shuffle(Columns, Rng);
   std::vector<Rectangle> Out;
-  for (std::int64_t Index = 0; Index < Count; ++Index) {
-    // Every left edge lies left of every right edge, so each rectangle spans Count rows.
-    std::int64_t X1 = Min + Index * XStep;
-    std::int64_t X2 = Max - Ends[static_cast<std::size_t>(Index)] * XStep;
-    std::int64_t Y1 = Min + 2 * Columns[static_cast<std::size_t>(Index)] * YStep;
-    Out.push_back(Make(X1, Y1, X2, Y1 + YStep));
+  for (std::size_t Index = 0; Index < Starts.size(); ++Index) {
+    std::int64_t X1 = Min + Starts[Index] * Step;
+    std::int64_t Y1 = Min + Columns[Index] * Step;
+    Out.push_back(Make(X1, Y1, X1 + Count * Step, Y1 + 2 * Step));
   }
   return Out;
 }
@@ -153,8 +168,9 @@ struct ClassEntry {
 };
 
 constexpr ClassEntry Classes[] = {
-    {"uniform", Uniform}, {"small", Small},         {"nested", Nested},     {"strips", Strips},
-    {"identical", Identical}, {"lattice", Lattice}, {"overflow", Overflow}, {"worst", Worst},
+    {"uniform", Uniform},     {"tiny", Tiny},       {"nested", Nested},     {"strips", Strips},
+    {"tall", Tall},           {"flat", Flat},       {"worst", Worst},       {"identical", Identical},
+    {"lattice", Lattice},     {"overflow", Overflow},
 };
 
 } // namespace

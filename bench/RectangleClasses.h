@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/AreaOracle.h"
+#include "support/Rectangle.h"
 
 // Every class, in the order the suite reports them.
 const std::vector<std::string> &RectangleClassNames();

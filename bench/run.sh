@@ -16,7 +16,7 @@ build="$root/build/bench"
 quick=${BENCH_QUICK:-0}
 limit=${BENCH_TIMEOUT:-600}
 seed=${BENCH_SEED:-1}
-read -r -a classes <<<"${BENCH_CLASSES:-uniform small nested strips identical lattice overflow worst}"
+read -r -a classes <<<"${BENCH_CLASSES:-uniform tiny nested strips tall flat worst identical lattice overflow}"
 if [ "$quick" = 1 ]; then
   sizes=(1000) runs=1 compare_sizes=(1000) micro_rectangles=1000
   micro_flags=(--benchmark_repetitions=1 --benchmark_min_time=0.05)
@@ -99,32 +99,32 @@ for size in "${sizes[@]}"; do
 done
 echo
 
-echo "## Engine against the sweep line (in process; plain marking only below 2e9 cell tests)"
+echo "## Engine against the sweep line and the floor (in process; plain marking only below 2e9 cell tests)"
 echo
-echo "| class | rectangles | sweep s | job s | plain s | plain/job | job/sweep | cell tests | area |"
-echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
+echo "| class | rectangles | sweep s | job s | floor s | job/floor | plain s | plain/job | job/sweep | cell tests | area |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
 for size in "${compare_sizes[@]}"; do
   for class in "${classes[@]}"; do
     file="$work/$class-$size.dat"
     [ -f "$file" ] || "$tools/taldevon_generate" "$class" "$size" "$seed" >"$file"
     if too_big "$class" "$size"; then
-      echo "| $class | $size | - | timeout | - | - | - | - | not run: job timed out at ${timed_out[$class]} |"
+      echo "| $class | $size | - | timeout | - | - | - | - | - | - | not run: job timed out at ${timed_out[$class]} |"
       continue
     fi
     rc=0
     out=$(guarded $((2 * limit + 60)) "$tools/taldevon_compare" "$file") || rc=$?
     if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
-      echo "| $class | $size | - | timeout | - | - | - | - | - |"
+      echo "| $class | $size | - | timeout | - | - | - | - | - | - | - |"
       continue
     fi
     if [ "$rc" != 0 ]; then
       failures=$((failures + 1))
-      echo "| $class | $size | **$(tail -n 1 <<<"${out:-FAILED (exit $rc)}")** | | | | | | |"
+      echo "| $class | $size | **$(tail -n 1 <<<"${out:-FAILED (exit $rc)}")** | | | | | | | | |"
       continue
     fi
     declare -A field=()
     for pair in $out; do field[${pair%%=*}]=${pair#*=}; done
-    echo "| $class | $size | ${field[sweep_s]} | ${field[job_s]} | ${field[plain_s]} | ${field[plain/job]} | ${field[job/sweep]} | ${field[cell_tests]} | ${field[area]} |"
+    echo "| $class | $size | ${field[sweep_s]} | ${field[job_s]} | ${field[floor_s]} | ${field[job/floor]} | ${field[plain_s]} | ${field[plain/job]} | ${field[job/sweep]} | ${field[cell_tests]} | ${field[area]} |"
     unset field
   done
 done
@@ -158,7 +158,8 @@ echo "## Microbenchmarks ($micro_rectangles rectangles)"
 echo
 echo '```'
 header=1
-for name in BM_ReadFile BM_Explain BM_MarkAll/uniform BM_MarkAll/nested BM_MarkAll/strips BM_MarkAll/worst; do
+for name in BM_ReadFile BM_Explain BM_MarkAll/uniform BM_MarkAll/nested BM_MarkAll/strips \
+  BM_MarkAll/tall BM_MarkAll/flat BM_MarkAll/worst; do
   class=${name#BM_MarkAll/}
   if [ "$class" != "$name" ] && too_big "$class" "$micro_rectangles"; then
     echo "$name: not run: the job timed out at ${timed_out[$class]} rectangles"

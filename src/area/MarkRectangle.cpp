@@ -1,15 +1,17 @@
 // The fast marking. Testing every cell of every rectangle costs up to 4 * 10^12 tests for a
-// full file; nearly all of them find cells already covered. Summaries kept beside the cells
-// (a bit per 64-cell block of a row, and per band of 64 rows a bit per column) let the marking
-// pass over covered regions a word at a time, and a run of new cells in a row adds its area in
-// one step: the heights of the run telescope to DistinctY[end] - DistinctY[start]. What is left
-// is the new cells themselves; in a tall, narrow range each lies in a row of its own, so the
-// rows ahead are fetched early and only the cache line holding the range is read.
-#include "area/CellGrid.h"
+// full file; nearly all of them find cells already covered. The grid is walked tile by tile
+// and, inside a tile, cache line by cache line: summaries of full tiles, lines, rows and
+// columns pass over covered cells without reading them, a line's 64 cells are tested together,
+// and the area of a line's new cells comes from telescoped sums of widths and heights. What is
+// left is the lines that hold new cells, eight rows or eight columns of a range in each.
+#include "area/MarkRectangle.h"
+
 #include "common/Compiler.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -18,165 +20,243 @@
 
 namespace {
 
-// The last row and column stand for no interval, so they are never marked; a block or band
-// counts as full without them.
+// The last row and column stand for no interval, so they are never marked; a tile, line, row
+// or column counts as full without them.
 constexpr std::int32_t MarkableLines = MaxPoints - 1;
 
-constexpr std::int32_t PrefetchRows = 32;
-constexpr std::int32_t NarrowRange = 8;
+// How many tile rows ahead a narrow range asks for its lines.
+constexpr std::int32_t PrefetchTiles = 4;
 
 std::uint64_t LowBits(std::int32_t Count) {
   return Count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Count) - 1;
 }
 
+// Bits Start..Stop-1.
+std::uint64_t BitsBetween(std::int32_t Start, std::int32_t Stop) {
+  return LowBits(Stop) & ~LowBits(Start);
+}
+
 std::int32_t Lowest(std::uint64_t Bits) { return std::countr_zero(Bits); }
+std::int32_t Highest(std::uint64_t Bits) { return 63 - std::countl_zero(Bits); }
 
-// The columns of block Block that can be marked.
-std::uint64_t MarkableInBlock(std::int32_t Block) {
-  return LowBits(MarkableLines - Block * CellBlock);
+// Byte k of the entry for Bits is 1 where bit k of Bits is set.
+constexpr std::array<std::uint64_t, 256> ByteOfEachBit = [] {
+  std::array<std::uint64_t, 256> Table{};
+  for (std::uint64_t Bits = 0; Bits < 256; ++Bits)
+    for (std::int32_t Bit = 0; Bit < 8; ++Bit)
+      if (Bits >> Bit & 1)
+        Table[Bits] |= std::uint64_t{1} << (8 * Bit);
+  return Table;
+}();
+
+// Eight bits of a 64-bit row or column mask: the rows or columns of one line.
+std::uint64_t OctetOf(std::uint64_t Bits, std::int32_t Octet) { return Bits >> (8 * Octet) & 0xFF; }
+
+// The cells of a line (bit 8 * row + column) in the given rows and columns of it. Each byte of
+// the spread is 0 or 1, so the product never carries from one row into the next.
+std::uint64_t LineCells(std::uint64_t Rows, std::uint64_t Columns) {
+  return Columns * ByteOfEachBit[Rows];
 }
 
-// The rows of band Band that can be marked.
-std::int32_t MarkableRowsInBand(std::int32_t Band) {
-  return std::min(CellBlock, MarkableLines - Band * CellBlock);
+// The rows (or columns) of tile number Tile along that axis that can be marked.
+std::uint64_t MarkableInTile(std::int32_t Tile) {
+  return LowBits(std::min(TileSide, MarkableLines - Tile * TileSide));
 }
 
-// Bit k set where byte k of the block is 0; the grid's last block is only half as wide.
-std::uint64_t ZeroCells(const std::uint8_t *Block, std::int32_t BlockIndex) {
-  const std::int32_t Width = std::min(CellBlock, MaxPoints - BlockIndex * CellBlock);
-  std::uint64_t Zeros = 0;
+// Bit k set where octet k of Bits is not empty.
+std::uint64_t OctetsInUse(std::uint64_t Bits) {
+  std::uint64_t Octets = 0;
+  for (std::int32_t Octet = 0; Octet < LinesPerTileSide; ++Octet)
+    Octets |= std::uint64_t{OctetOf(Bits, Octet) != 0} << Octet;
+  return Octets;
+}
+
+// Sets to 1 the cells of Wanted (bit 8 * row + column) that are 0 in Line, and gives those
+// cells. Zeros receives every cell of the line that was 0.
+std::uint64_t MarkLine(std::uint8_t *Line, std::uint64_t Wanted, std::uint64_t &Zeros) {
 #if defined(__SSE2__)
+  constexpr std::int32_t Chunk = 16;
+  static_assert(LineBytes % Chunk == 0, "whole 16-byte loads cover a line");
   const __m128i Zero = _mm_setzero_si128();
-  for (std::int32_t Offset = 0; Offset < Width; Offset += 16) {
-    __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Block + Offset));
-    auto Mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Zero)));
-    Zeros |= std::uint64_t{Mask} << Offset;
+  __m128i Bytes[LineBytes / Chunk], Empty[LineBytes / Chunk];
+  Zeros = 0;
+  for (std::int32_t Part = 0; Part < LineBytes / Chunk; ++Part) {
+    Bytes[Part] = _mm_load_si128(reinterpret_cast<const __m128i *>(Line + Part * Chunk));
+    Empty[Part] = _mm_cmpeq_epi8(Bytes[Part], Zero);
+    Zeros |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(Empty[Part]))} << (Part * Chunk);
   }
+  const std::uint64_t New = Zeros & Wanted;
+  if (New != 0)
+    for (std::int32_t Part = 0; Part < LineBytes / Chunk; ++Part) {
+      // Two rows of the line: a byte of 1 for each wanted cell, kept where the cell is 0.
+      const __m128i Ones = _mm_set_epi64x(
+          static_cast<long long>(ByteOfEachBit[OctetOf(New, 2 * Part + 1)]),
+          static_cast<long long>(ByteOfEachBit[OctetOf(New, 2 * Part)]));
+      if ((New >> (Part * Chunk) & 0xFFFF) != 0)
+        _mm_store_si128(reinterpret_cast<__m128i *>(Line + Part * Chunk),
+                        _mm_or_si128(Bytes[Part], _mm_and_si128(Empty[Part], Ones)));
+    }
+  return New;
 #else
-  for (std::int32_t Offset = 0; Offset < Width; ++Offset)
-    Zeros |= std::uint64_t{Block[Offset] == 0} << Offset;
+  Zeros = 0;
+  for (std::int32_t Cell = 0; Cell < LineBytes; ++Cell)
+    Zeros |= std::uint64_t{Line[Cell] == 0} << Cell;
+  const std::uint64_t New = Zeros & Wanted;
+  for (std::int32_t Cell = 0; Cell < LineBytes; ++Cell)
+    if (New >> Cell & 1)
+      Line[Cell] = 1;
+  return New;
 #endif
-  return Zeros;
 }
 
-// Columns First..End-1 (0-based), seen block by block.
-struct ColumnRange {
+// Rows or columns First..End-1 (0-based) of the grid, seen tile by tile.
+struct Range {
   std::int32_t First, End;
-  std::int32_t FirstBlock, LastBlock;
+  std::int32_t FirstTile, LastTile;
 
-  ColumnRange(std::int32_t First, std::int32_t End)
-      : First(First), End(End), FirstBlock(First / CellBlock), LastBlock((End - 1) / CellBlock) {}
+  Range(std::int32_t First, std::int32_t End)
+      : First(First), End(End), FirstTile(First / TileSide), LastTile((End - 1) / TileSide) {}
 
-  // The columns of the range inside Block, as bits of the block.
-  std::uint64_t InBlock(std::int32_t Block) const {
-    std::int32_t Start = std::max(First, Block * CellBlock) - Block * CellBlock;
-    std::int32_t Stop = std::min(End, Block * CellBlock + CellBlock) - Block * CellBlock;
-    return LowBits(Stop) & ~LowBits(Start);
+  // The range inside tile Tile, as bits of the tile.
+  std::uint64_t InTile(std::int32_t Tile) const {
+    const std::int32_t Base = Tile * TileSide;
+    return BitsBetween(std::max(First, Base) - Base, std::min(End, Base + TileSide) - Base);
   }
-  // The blocks of the range inside summary word Word, as bits of the word.
-  std::uint64_t BlocksInWord(std::int32_t Word) const {
-    std::int32_t Start = std::max(FirstBlock, Word * 64) - Word * 64;
-    std::int32_t Stop = std::min(LastBlock + 1, Word * 64 + 64) - Word * 64;
-    return Start >= Stop ? 0 : LowBits(Stop) & ~LowBits(Start);
+  // The tiles of the range inside summary word Word, as bits of the word.
+  std::uint64_t TilesInWord(std::int32_t Word) const {
+    std::int32_t Start = std::max(FirstTile, Word * 64) - Word * 64;
+    std::int32_t Stop = std::min(LastTile + 1, Word * 64 + 64) - Word * 64;
+    return Start >= Stop ? 0 : BitsBetween(Start, Stop);
   }
 };
 
-// Calls Visit(Block) for every block of the range whose bit in Summary is clear.
-template <typename Visitor>
-bool ForEachOpenBlock(const std::uint64_t *Summary, const ColumnRange &Range, Visitor Visit) {
-  for (std::int32_t Word = Range.FirstBlock / 64; Word <= Range.LastBlock / 64; ++Word)
-    for (std::uint64_t Open = ~Summary[Word] & Range.BlocksInWord(Word); Open != 0; Open &= Open - 1)
-      if (!Visit(Word * 64 + Lowest(Open)))
-        return false;
-  return true;
-}
-
 class Marker {
 public:
-  Marker(CellGrid &Grid, const CoordTable &DistinctX, const CoordTable &DistinctY,
-         const ColumnRange &Range)
-      : Grid(Grid), DistinctX(DistinctX), DistinctY(DistinctY), Range(Range) {}
+  Marker(CellGrid &Grid, const CoordTable &DistinctX, const CoordTable &DistinctY)
+      : Grid(Grid), DistinctX(DistinctX), DistinctY(DistinctY) {}
 
-  // True when every column of the range is covered in every row of the band.
-  bool BandIsCovered(std::int32_t Band) const {
-    const std::uint64_t *Columns = Grid.BandColumnFull[Band];
-    return ForEachOpenBlock(Grid.BandFull[Band], Range, [&](std::int32_t Block) {
-      std::uint64_t Wanted = Range.InBlock(Block);
-      return (Columns[Block] & Wanted) == Wanted;
-    });
-  }
-
-  // Marks the range in one row (0-based) and gives the area it newly covers.
-  std::uint32_t MarkRow(std::int32_t Row) {
-    std::uint8_t *Cells = Grid.Cells + std::size_t(Row) * MaxPoints;
-    std::uint32_t Heights = 0;
-    if (Range.End - Range.First <= NarrowRange) {
-      // A few cells: testing them one by one fetches only the cache line they lie in, where a
-      // whole block may straddle two. Whether their block is now full is left for a wider
-      // range to find out.
-      for (std::int32_t Column = Range.First; Column < Range.End; ++Column)
-        if (Cells[Column] == 0) {
-          Cells[Column] = 1;
-          Heights += IntervalLength(DistinctY, Column + 1);
+  // Marks Rows x Columns of one tile, both given as bits of the tile; gives the new area.
+  std::uint32_t MarkTile(std::int32_t TileRow, std::int32_t TileColumn, std::uint64_t Rows,
+                         std::uint64_t Columns) {
+    const std::int32_t Index = CellGrid::TileIndex(TileRow, TileColumn);
+    TileSummary &Summary = Grid.Summary[Index];
+    const std::uint64_t MarkableRows = MarkableInTile(TileRow);
+    const std::uint64_t MarkableColumns = MarkableInTile(TileColumn);
+    if (Rows == ~std::uint64_t{0} && Columns == ~std::uint64_t{0})
+      return MarkWholeTile(TileRow, TileColumn);
+    std::uint32_t Area = 0;
+    for (std::int32_t LineRow = Lowest(Rows) / LineSide; LineRow <= Highest(Rows) / LineSide; ++LineRow) {
+      const std::uint64_t LineRows = OctetOf(Rows, LineRow);
+      if ((LineRows & ~OctetOf(Summary.FullRows, LineRow)) == 0)
+        continue;
+      for (std::int32_t LineColumn = Lowest(Columns) / LineSide;
+           LineColumn <= Highest(Columns) / LineSide; ++LineColumn) {
+        const std::int32_t Line = CellGrid::LineIndex(LineRow, LineColumn);
+        const std::uint64_t LineColumns = OctetOf(Columns, LineColumn);
+        if ((Summary.FullLines >> Line & 1) != 0 ||
+            (LineColumns & ~OctetOf(Summary.FullColumns, LineColumn)) == 0)
+          continue;
+        std::uint8_t *Cells = Grid.Tiles[Index] + Line * LineBytes;
+        const std::uint64_t Wanted = LineCells(LineRows, LineColumns);
+        std::uint64_t Zeros;
+        const std::uint64_t New = MarkLine(Cells, Wanted, Zeros);
+        if (New != 0) {
+          Area += LineArea(New, Wanted, LineRows, LineColumns,
+                           TileRow * TileSide + LineRow * LineSide,
+                           TileColumn * TileSide + LineColumn * LineSide);
         }
-      return IntervalLength(DistinctX, Row + 1) * Heights;
-    }
-    ForEachOpenBlock(Grid.RowFull[Row], Range, [&](std::int32_t Block) {
-      std::uint8_t *BlockCells = Cells + Block * CellBlock;
-      std::uint64_t Zeros = ZeroCells(BlockCells, Block);
-      std::uint64_t New = Zeros & Range.InBlock(Block);
-      if (New == 0)
-        return true;
-      for (std::uint64_t Run = New; Run != 0;) {
-        std::int32_t Start = Lowest(Run);
-        std::uint64_t Above = ~(Run >> Start);
-        std::int32_t Stop = Above == 0 ? 64 : Start + Lowest(Above);
-        std::memset(BlockCells + Start, 1, static_cast<std::size_t>(Stop - Start));
-        // Telescoped heights of columns Start..Stop-1; wraps modulo 2^32 like every area.
-        std::int32_t Column = Block * CellBlock;
-        Heights += static_cast<std::uint32_t>(DistinctY[Column + Stop + 1]) -
-                   static_cast<std::uint32_t>(DistinctY[Column + Start + 1]);
-        Run &= ~LowBits(Stop);
+        const std::uint64_t Markable =
+            LineCells(OctetOf(MarkableRows, LineRow), OctetOf(MarkableColumns, LineColumn));
+        if ((Zeros & ~New & Markable) == 0)
+          Summary.FullLines |= std::uint64_t{1} << Line;
       }
-      if ((Zeros & ~New & MarkableInBlock(Block)) == 0)
-        NoteFullBlock(Row, Block);
-      return true;
-    });
-    return IntervalLength(DistinctX, Row + 1) * Heights;
-  }
-
-  void Prefetch(std::int32_t Row) const {
-    const std::uint8_t *Cells = Grid.Cells + std::size_t(Row) * MaxPoints;
-    PrefetchForWrite(Cells + Range.First);
-    PrefetchForWrite(Cells + Range.End - 1);
-  }
-
-  // Once the range has been marked in every row of the band, its columns are covered there:
-  // noted without looking at a single cell. A band only partly crossed is left to the
-  // block counts and to later rectangles.
-  void NoteCoveredBand(std::int32_t Band) {
-    for (std::int32_t Block = Range.FirstBlock; Block <= Range.LastBlock; ++Block) {
-      std::uint64_t &Columns = Grid.BandColumnFull[Band][Block];
-      Columns |= Range.InBlock(Block);
-      if (Columns == MarkableInBlock(Block))
-        Grid.BandFull[Band][Block / 64] |= std::uint64_t{1} << (Block % 64);
     }
+    // Whatever the range crossed from side to side is now covered along the other axis.
+    if (Rows == MarkableRows)
+      Summary.FullColumns |= Columns;
+    if (Columns == MarkableColumns)
+      Summary.FullRows |= Rows;
+    const std::uint64_t MarkableLinesOfTile =
+        LineCells(OctetsInUse(MarkableRows), OctetsInUse(MarkableColumns));
+    if ((Summary.FullRows & MarkableRows) == MarkableRows ||
+        (Summary.FullColumns & MarkableColumns) == MarkableColumns ||
+        (Summary.FullLines & MarkableLinesOfTile) == MarkableLinesOfTile)
+      Grid.FullTiles[TileRow][TileColumn / 64] |= std::uint64_t{1} << (TileColumn % 64);
+    return Area;
+  }
+
+  // Marks every cell of a tile that lies inside the grid's markable rows and columns: the
+  // common case of a large rectangle, with the per-line bookkeeping left out.
+  std::uint32_t MarkWholeTile(std::int32_t TileRow, std::int32_t TileColumn) {
+    const std::int32_t Index = CellGrid::TileIndex(TileRow, TileColumn);
+    TileSummary &Summary = Grid.Summary[Index];
+    const std::int32_t FirstRow = TileRow * TileSide, FirstColumn = TileColumn * TileSide;
+    std::uint32_t Widths[LinesPerTileSide], Heights[LinesPerTileSide];
+    for (std::int32_t Octet = 0; Octet < LinesPerTileSide; ++Octet) {
+      Widths[Octet] = Telescoped(DistinctX, FirstRow + Octet * LineSide, FirstRow + Octet * LineSide + LineSide - 1);
+      Heights[Octet] = Telescoped(DistinctY, FirstColumn + Octet * LineSide,
+                                  FirstColumn + Octet * LineSide + LineSide - 1);
+    }
+    std::uint32_t Area = 0;
+    for (std::uint64_t Open = ~Summary.FullLines; Open != 0; Open &= Open - 1) {
+      const std::int32_t Line = Lowest(Open);
+      const std::int32_t LineRow = Line / LinesPerTileSide, LineColumn = Line % LinesPerTileSide;
+      std::uint64_t Zeros;
+      const std::uint64_t New = MarkLine(Grid.Tiles[Index] + Line * LineBytes, ~std::uint64_t{0}, Zeros);
+      if (New == ~std::uint64_t{0})
+        Area += Widths[LineRow] * Heights[LineColumn];
+      else if (New != 0)
+        Area += LineArea(New, ~std::uint64_t{0}, 0xFF, 0xFF, FirstRow + LineRow * LineSide,
+                         FirstColumn + LineColumn * LineSide);
+    }
+    Summary.FullLines = Summary.FullRows = Summary.FullColumns = ~std::uint64_t{0};
+    Grid.FullTiles[TileRow][TileColumn / 64] |= std::uint64_t{1} << (TileColumn % 64);
+    return Area;
+  }
+
+  // Asks for the lines that Rows x Columns of a tile will need.
+  void Prefetch(std::int32_t TileRow, std::int32_t TileColumn, std::uint64_t Rows,
+                std::uint64_t Columns) const {
+    const std::uint8_t *Tile = Grid.Tiles[CellGrid::TileIndex(TileRow, TileColumn)];
+    for (std::uint64_t LineRows = OctetsInUse(Rows); LineRows != 0; LineRows &= LineRows - 1)
+      for (std::uint64_t LineColumns = OctetsInUse(Columns); LineColumns != 0; LineColumns &= LineColumns - 1)
+        PrefetchForWrite(Tile + CellGrid::LineIndex(Lowest(LineRows), Lowest(LineColumns)) * LineBytes);
   }
 
 private:
   CellGrid &Grid;
   const CoordTable &DistinctX;
   const CoordTable &DistinctY;
-  const ColumnRange &Range;
 
-  void NoteFullBlock(std::int32_t Row, std::int32_t Block) {
-    std::uint64_t Bit = std::uint64_t{1} << (Block % 64);
-    Grid.RowFull[Row][Block / 64] |= Bit;
-    std::int32_t Band = Row / CellBlock;
-    if (++Grid.FullRowsInBand[Band][Block] == MarkableRowsInBand(Band)) {
-      Grid.BandFull[Band][Block / 64] |= Bit;
-      Grid.BandColumnFull[Band][Block] = MarkableInBlock(Block);
+  // The summed lengths of intervals First..Last (0-based): they telescope. Wraps modulo 2^32
+  // like every area.
+  static std::uint32_t Telescoped(const CoordTable &Distinct, std::int32_t First, std::int32_t Last) {
+    return static_cast<std::uint32_t>(Distinct[Last + 2]) - static_cast<std::uint32_t>(Distinct[First + 1]);
+  }
+
+  // The area of the cells New of a line whose first row and column are FirstRow and
+  // FirstColumn (0-based); Wanted, the line's part of the range, is LineRows x LineColumns.
+  std::uint32_t LineArea(std::uint64_t New, std::uint64_t Wanted, std::uint64_t LineRows,
+                         std::uint64_t LineColumns, std::int32_t FirstRow,
+                         std::int32_t FirstColumn) const {
+    const std::uint32_t Heights = Telescoped(DistinctY, FirstColumn + Lowest(LineColumns),
+                                             FirstColumn + Highest(LineColumns));
+    if (New == Wanted)
+      return Telescoped(DistinctX, FirstRow + Lowest(LineRows), FirstRow + Highest(LineRows)) * Heights;
+    std::uint32_t Area = 0;
+    for (std::int32_t Row = 0; Row < LineSide; ++Row) {
+      std::uint64_t Bits = OctetOf(New, Row);
+      if (Bits == 0)
+        continue;
+      std::uint32_t RowHeights = 0;
+      if (Bits == LineColumns)
+        RowHeights = Heights;
+      else
+        for (; Bits != 0; Bits &= Bits - 1)
+          RowHeights += IntervalLength(DistinctY, FirstColumn + Lowest(Bits) + 1);
+      Area += IntervalLength(DistinctX, FirstRow + Row + 1) * RowHeights;
     }
+    return Area;
   }
 };
 
@@ -185,24 +265,35 @@ private:
 void MarkRectangle(CellGrid &Covered, const CoordTable &DistinctX, const CoordTable &DistinctY,
                    std::int32_t LowX, std::int32_t HighX, std::int32_t LowY, std::int32_t HighY,
                    std::uint32_t &TotalArea) {
+  assert(1 <= LowX && LowX <= MaxPoints && 1 <= HighX && HighX <= MaxPoints);
+  assert(1 <= LowY && LowY <= MaxPoints && 1 <= HighY && HighY <= MaxPoints);
   if (LowX >= HighX || LowY >= HighY)
     return;
-  const std::int32_t FirstRow = LowX - 1, EndRow = HighX - 1;
-  const ColumnRange Range(LowY - 1, HighY - 1);
-  Marker Marking(Covered, DistinctX, DistinctY, Range);
-  for (std::int32_t Band = FirstRow / CellBlock; Band <= (EndRow - 1) / CellBlock; ++Band) {
-    if (Marking.BandIsCovered(Band))
-      continue;
-    std::int32_t From = std::max(FirstRow, Band * CellBlock);
-    std::int32_t To = std::min(EndRow, Band * CellBlock + CellBlock);
-    for (std::int32_t Row = From; Row < To; ++Row) {
-      // Rows lie 20000 bytes apart, so a tall and narrow range misses the cache on every row;
-      // asking for the rows ahead keeps several of those misses in flight at once.
-      if (Row + PrefetchRows < EndRow)
-        Marking.Prefetch(Row + PrefetchRows);
-      TotalArea += Marking.MarkRow(Row);
-    }
-    if (From == Band * CellBlock && To - From == MarkableRowsInBand(Band))
-      Marking.NoteCoveredBand(Band);
+  const Range Rows(LowX - 1, HighX - 1), Columns(LowY - 1, HighY - 1);
+  // A range one or two tiles across finds its next lines a whole tile further on, past what
+  // the hardware guesses; asking ahead keeps several of those misses in flight at once.
+  const bool Narrow = Columns.LastTile - Columns.FirstTile <= 1;
+  const bool Low = !Narrow && Rows.LastTile - Rows.FirstTile <= 1;
+  Marker Marking(Covered, DistinctX, DistinctY);
+  for (std::int32_t TileRow = Rows.FirstTile; TileRow <= Rows.LastTile; ++TileRow) {
+    if (Narrow && TileRow + PrefetchTiles <= Rows.LastTile)
+      for (std::int32_t TileColumn = Columns.FirstTile; TileColumn <= Columns.LastTile; ++TileColumn)
+        Marking.Prefetch(TileRow + PrefetchTiles, TileColumn, Rows.InTile(TileRow + PrefetchTiles),
+                         Columns.InTile(TileColumn));
+    const std::uint64_t RowBits = Rows.InTile(TileRow);
+    const std::uint64_t *FullTiles = Covered.FullTiles[TileRow];
+    for (std::int32_t Word = Columns.FirstTile / 64; Word <= Columns.LastTile / 64; ++Word)
+      for (std::uint64_t Open = ~FullTiles[Word] & Columns.TilesInWord(Word); Open != 0;
+           Open &= Open - 1) {
+        const std::int32_t TileColumn = Word * 64 + Lowest(Open);
+        if (Low && TileColumn + PrefetchTiles <= Columns.LastTile)
+          Marking.Prefetch(TileRow, TileColumn + PrefetchTiles, RowBits,
+                           Columns.InTile(TileColumn + PrefetchTiles));
+        const std::uint64_t ColumnBits = Columns.InTile(TileColumn);
+        const TileSummary &Summary = Covered.Summary[CellGrid::TileIndex(TileRow, TileColumn)];
+        if ((RowBits & ~Summary.FullRows) == 0 || (ColumnBits & ~Summary.FullColumns) == 0)
+          continue;
+        TotalArea += Marking.MarkTile(TileRow, TileColumn, RowBits, ColumnBits);
+      }
   }
 }

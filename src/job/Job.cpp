@@ -1,8 +1,7 @@
 // The job driver: runs each phase once, in order, on the static tables.
 #include "job/Job.h"
 
-#include "area/CoordinateLists.h"
-#include "area/Sort.h"
+#include "area/UnionArea.h"
 #include "common/Compiler.h"
 #include "job/Tables.h"
 #include "textfile/RuntimeStop.h"
@@ -52,50 +51,18 @@ void ReadRectangles() {
   CheckIo();
 }
 
-void SortCoordinates() {
-  if (PointCount > SmallSortLimit) {
-    QuickSort(SortedX, 1, PointCount);
-    QuickSort(SortedY, 1, PointCount);
-  } else {
-    ExchangeSort(SortedX, 1, PointCount);
-    ExchangeSort(SortedY, 1, PointCount);
-  }
-}
+void SortCoordinates() { ::SortCoordinates(SortedX, SortedY, PointCount); }
 
-// Each run of equal sorted values gives one entry, so the lists are strictly ascending.
 void BuildDistinctLists() {
-  DistinctXCount = 0;
-  DistinctYCount = 0;
-  if (PointCount < 1)
-    return;
-  for (CornerIndex = 1; CornerIndex <= PointCount; ++CornerIndex) {
-    if (CornerIndex == 1) {
-      DistinctXCount = 1;
-      DistinctYCount = 1;
-      DistinctX[1] = SortedX[1];
-      DistinctY[1] = SortedY[1];
-      continue;
-    }
-    if (SortedX[CornerIndex] != SortedX[CornerIndex - 1])
-      DistinctX[++DistinctXCount] = SortedX[CornerIndex];
-    if (SortedY[CornerIndex] != SortedY[CornerIndex - 1])
-      DistinctY[++DistinctYCount] = SortedY[CornerIndex];
-  }
+  DistinctXCount = BuildDistinctList(SortedX, PointCount, DistinctX);
+  DistinctYCount = BuildDistinctList(SortedY, PointCount, DistinctY);
 }
 
-// Rectangle k is corners 2k-1 and 2k; they are walked in file order.
+// The job keeps each rectangle's y indices in its tables (LowY, HighY) as its shared state;
+// the x indices live only while one rectangle is handled, inside the walk.
 void WalkRectangles() {
-  CornerIndex = 1;
-  while (CornerIndex <= PointCount) {
-    Span X = LocateSpan(DistinctX, DistinctXCount, CornerX[CornerIndex], CornerX[CornerIndex + 1]);
-    Span Y = LocateSpan(DistinctY, DistinctYCount, CornerY[CornerIndex], CornerY[CornerIndex + 1]);
-    std::int32_t LowX = X.Low;
-    std::int32_t HighX = X.High;
-    LowY = Y.Low;
-    HighY = Y.High;
-    MarkRectangle(Covered, DistinctX, DistinctY, LowX, HighX, LowY, HighY, TotalArea);
-    CornerIndex += 2;
-  }
+  ::WalkRectangles({CornerX, CornerY, PointCount}, {DistinctX, DistinctXCount, DistinctY, DistinctYCount},
+                   Covered, LowY, HighY, TotalArea);
 }
 
 void WriteResult() {

@@ -8,7 +8,6 @@
 #include "textfile/TextFile.h"
 
 constexpr std::int32_t MaxRectangles = MaxPoints / 2;
-constexpr std::int32_t SmallSortLimit = 100;
 // The run-time error of a count the tables cannot hold.
 constexpr std::int32_t CapacityError = 201;
 

@@ -52,7 +52,7 @@ TEST(LocateSpan, GivesTheSidesOfTheWorkedExamples) {
       {{0, 3}, 0, 3, {1, 2}},
       {{0, 1, 2}, 0, 1, {1, 2}}, // edge-sharing neighbours
       {{0, 1, 2}, 1, 2, {2, 3}},
-      {{0, 2, 5, 10}, 0, 10, {1, 4}}, // the scan passes 2 and 5
+      {{0, 2, 5, 10}, 0, 10, {1, 4}}, // 2 and 5 lie between
       {{0, 2, 5, 10}, 2, 5, {2, 3}},
       {{-5, -1}, -5, -1, {1, 2}},
       {{INT32_MIN, INT32_MAX}, INT32_MIN, INT32_MAX, {1, 2}},
@@ -76,8 +76,8 @@ TEST(LocateSpan, SideOfNoLengthIsEmpty) {
   }
 }
 
-TEST(LocateSpan, NeverScansPastTheCount) {
-  // Entries past the count hold what a scan without a bound would run into.
+TEST(LocateSpan, NeverSearchesPastTheCount) {
+  // Entries past the count hold what a search without a bound would find.
   CoordTable List = ListOf({0, 2, 5, 7, 9});
   Span Got = LocateSpan(List, 3, 2, 7);
   EXPECT_EQ(Got.Low, Got.High) << "7 is not in the first three entries";

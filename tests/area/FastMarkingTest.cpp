@@ -2,12 +2,13 @@
 // every sequence of rectangles, and summaries that never claim a cell that is not covered.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <vector>
 
-#include "area/CellGrid.h"
+#include "area/MarkRectangle.h"
 #include "support/FreshGrid.h"
+#include "support/MarkCellByCell.h"
 
 namespace {
 
@@ -61,11 +62,11 @@ protected:
       auto [LowY, HighY] = Side(CountY, false);
       return {LowX, HighX, LowY, HighY};
     }
-    case 1: { // tall and one or two cells wide
+    case 1: { // tall and one or two columns wide
       auto [LowY, HighY] = Side(CountY, true);
       return {Pick(1, 3), CountX - Pick(0, 2), LowY, HighY};
     }
-    case 2: { // wide and one or two rows high
+    case 2: { // flat: long and one or two rows high
       auto [LowX, HighX] = Side(CountX, true);
       return {LowX, HighX, Pick(1, 3), CountY - Pick(0, 2)};
     }
@@ -83,26 +84,47 @@ protected:
                             ReferenceTotal);
   }
 
-  void ExpectSameCells(const char *What) {
-    for (std::int32_t I = 1; I <= CountX; ++I)
-      ASSERT_EQ(std::memcmp(Fast->Row(I), Reference->Row(I), static_cast<std::size_t>(CountY)), 0)
-          << What << ": row " << I << " differs";
+  void ExpectSameCells(const char *What, std::int32_t FirstRow = 1) {
+    for (std::int32_t I = FirstRow; I <= CountX; ++I)
+      for (std::int32_t J = 1; J <= CountY; ++J)
+        ASSERT_EQ(Fast->Cell(I, J), Reference->Cell(I, J)) << What << ": row " << I << " column " << J;
+  }
+
+  // Every cell of rows FirstRow..FirstRow+Rows-1 by columns FirstColumn..FirstColumn+Columns-1
+  // (1-based) that can be marked is covered.
+  ::testing::AssertionResult AllCovered(std::int32_t FirstRow, std::int32_t Rows,
+                                        std::int32_t FirstColumn, std::int32_t Columns) {
+    for (std::int32_t I = FirstRow; I < std::min(FirstRow + Rows, MaxPoints); ++I)
+      for (std::int32_t J = FirstColumn; J < std::min(FirstColumn + Columns, MaxPoints); ++J)
+        if (Fast->Cell(I, J) == 0)
+          return ::testing::AssertionFailure() << "cell " << I << ", " << J << " is not covered";
+    return ::testing::AssertionSuccess();
   }
 
   // Every summary bit that is set must be true of the cells.
   void ExpectTruthfulSummaries(const char *What) {
-    for (std::int32_t Row = 0; Row < CountX; ++Row)
-      for (std::int32_t Block = 0; Block < BlocksPerRow; ++Block)
-        if (Fast->RowFull[Row][Block / 64] >> (Block % 64) & 1) {
-          for (std::int32_t Column = Block * 64; Column < std::min(MaxPoints - 1, Block * 64 + 64); ++Column)
-            ASSERT_NE(Fast->Row(Row + 1)[Column], 0) << What << ": row " << Row << " block " << Block;
+    for (std::int32_t TileRow = 0; TileRow < TilesPerSide; ++TileRow)
+      for (std::int32_t TileColumn = 0; TileColumn < TilesPerSide; ++TileColumn) {
+        const std::int32_t Row = TileRow * TileSide + 1, Column = TileColumn * TileSide + 1;
+        const TileSummary &Summary = Fast->Summary[CellGrid::TileIndex(TileRow, TileColumn)];
+        SCOPED_TRACE(::testing::Message() << What << ": tile " << TileRow << ", " << TileColumn);
+        if (Fast->FullTiles[TileRow][TileColumn / 64] >> (TileColumn % 64) & 1) {
+          ASSERT_TRUE(AllCovered(Row, TileSide, Column, TileSide)) << "full tile";
         }
-    for (std::int32_t Band = 0; Band * 64 < CountX; ++Band)
-      for (std::int32_t Column = 0; Column < CountY; ++Column)
-        if (Fast->BandColumnFull[Band][Column / 64] >> (Column % 64) & 1) {
-          for (std::int32_t Row = Band * 64; Row < std::min(MaxPoints - 1, Band * 64 + 64); ++Row)
-            ASSERT_NE(Fast->Row(Row + 1)[Column], 0) << What << ": band " << Band << " column " << Column;
+        for (std::int32_t Bit = 0; Bit < 64; ++Bit) {
+          if (Summary.FullLines >> Bit & 1) {
+            ASSERT_TRUE(AllCovered(Row + Bit / LineSide * LineSide, LineSide,
+                                   Column + Bit % LineSide * LineSide, LineSide))
+                << "full line " << Bit;
+          }
+          if (Summary.FullRows >> Bit & 1) {
+            ASSERT_TRUE(AllCovered(Row + Bit, 1, Column, TileSide)) << "full row " << Bit;
+          }
+          if (Summary.FullColumns >> Bit & 1) {
+            ASSERT_TRUE(AllCovered(Row, TileSide, Column + Bit, 1)) << "full column " << Bit;
+          }
         }
+      }
   }
 };
 
@@ -114,9 +136,10 @@ TEST_F(FastMarking, SameCellsAndTotalAsCellByCell) {
     std::vector<int> Shapes;
   } Sequences[] = {
       {"anywhere on a small grid", 70, 90, 300, {0, 3}},
-      {"tall strips crossing wide strips", 300, 280, 400, {1, 2}},
+      {"tall strips crossing flat strips", 300, 280, 400, {1, 2}},
       {"mixed, larger", 700, 650, 300, {0, 1, 2, 3}},
       {"mostly small", 1000, 900, 3000, {3, 3, 3, 0}},
+      {"tall and flat across many tiles", 3000, 2900, 300, {1, 2, 1}},
   };
   for (const Sequence &Case : Sequences) {
     Fast = MakeFreshGrid();
@@ -149,10 +172,12 @@ TEST_F(FastMarking, NestedAndRepeatedAtTheFarEndOfTheFullGrid) {
     MarkBoth({Top, MaxPoints, 1, MaxPoints}, FastTotal, ReferenceTotal);
     ASSERT_EQ(FastTotal, ReferenceTotal);
   }
-  for (std::int32_t I = Top; I <= MaxPoints; ++I)
-    ASSERT_EQ(std::memcmp(Fast->Row(I), Reference->Row(I), MaxPoints), 0) << "row " << I;
-  EXPECT_EQ(Fast->Row(MaxPoints)[0], 0);
-  EXPECT_EQ(Fast->Row(MaxPoints - 1)[MaxPoints - 1], 0);
+  CountX = CountY = MaxPoints;
+  ExpectSameCells("far end", Top);
+  ExpectTruthfulSummaries("far end");
+  EXPECT_EQ(Fast->Cell(MaxPoints, 1), 0);
+  EXPECT_EQ(Fast->Cell(MaxPoints - 1, MaxPoints), 0);
+  EXPECT_NE(Fast->Cell(MaxPoints - 1, MaxPoints - 1), 0);
 }
 
 TEST_F(FastMarking, CoveredHolesAreFoundAgain) {

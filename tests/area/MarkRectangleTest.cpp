@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "area/CellGrid.h"
+#include "area/MarkRectangle.h"
 #include "support/FreshGrid.h"
 
 namespace {
@@ -28,7 +28,7 @@ protected:
     for (std::int32_t I = 1; I <= Size; ++I) {
       Flags.emplace_back();
       for (std::int32_t J = 1; J <= Size; ++J)
-        Flags.back().push_back(Grid->Row(I)[J - 1]);
+        Flags.back().push_back(Grid->Cell(I, J));
     }
     return Flags;
   }
@@ -60,10 +60,10 @@ TEST_F(MarkRectangleTest, CellsOfDifferentSizesAddUp) {
 
 TEST_F(MarkRectangleTest, AnyNonZeroFlagReadsAsCovered) {
   Lists({0, 1, 2}, {0, 10, 20});
-  Grid->Row(1)[1] = 7;
+  Grid->Cell(1, 2) = 7;
   Mark(1, 3, 1, 3);
   EXPECT_EQ(TotalArea, 30u);
-  EXPECT_EQ(Grid->Row(1)[1], 7) << "a covered cell is left as it is";
+  EXPECT_EQ(Grid->Cell(1, 2), 7) << "a covered cell is left as it is";
 }
 
 TEST_F(MarkRectangleTest, EmptyRangesMarkNothing) {
@@ -79,17 +79,17 @@ TEST_F(MarkRectangleTest, AreaWrapsModulo2To32) {
   Lists({0, 65536}, {0, 65536});
   Mark(1, 2, 1, 2);
   EXPECT_EQ(TotalArea, 0u) << "exactly 2^32";
-  EXPECT_EQ(Grid->Row(1)[0], 1);
+  EXPECT_EQ(Grid->Cell(1, 1), 1);
   Lists({-2000000000, 2000000000}, {7, 8});
   Mark(1, 2, 1, 2);
   EXPECT_EQ(TotalArea, 0u) << "the cell is already covered";
   TotalArea = 0;
-  Grid->Row(1)[0] = 0;
+  Grid->Cell(1, 1) = 0;
   Mark(1, 2, 1, 2);
   EXPECT_EQ(TotalArea, 4000000000u) << "a width above 2^31 still counts right";
   Lists({INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MAX});
   TotalArea = 0;
-  Grid->Row(1)[0] = 0;
+  Grid->Cell(1, 1) = 0;
   Mark(1, 2, 1, 2);
   EXPECT_EQ(TotalArea, 1u) << "(2^32 - 1)^2 modulo 2^32";
 }
@@ -100,11 +100,11 @@ TEST_F(MarkRectangleTest, WholeGridLeavesTheLastRowAndColumnAlone) {
   Mark(1, MaxPoints, 1, MaxPoints);
   EXPECT_EQ(TotalArea, 399960001u);
   for (std::int32_t J = 1; J <= MaxPoints; ++J)
-    ASSERT_EQ(Grid->Row(MaxPoints)[J - 1], 0) << J;
+    ASSERT_EQ(Grid->Cell(MaxPoints, J), 0) << J;
   for (std::int32_t I = 1; I <= MaxPoints; ++I) {
-    ASSERT_EQ(Grid->Row(I)[MaxPoints - 1], 0) << I;
+    ASSERT_EQ(Grid->Cell(I, MaxPoints), 0) << I;
     if (I < MaxPoints) {
-      ASSERT_EQ(Grid->Row(I)[MaxPoints - 2], 1) << I;
+      ASSERT_EQ(Grid->Cell(I, MaxPoints - 1), 1) << I;
     }
   }
 }

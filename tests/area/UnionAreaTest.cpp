@@ -7,6 +7,7 @@
 
 #include "job/Tables.h"
 #include "support/AreaOracle.h"
+#include "support/RectangleSets.h"
 #include "support/JobRunner.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(UnionArea, MatchesTheSweepOnRandomFiles) {
     const char *Name;
     std::vector<int> Counts;
   } Batches[] = {
-      {RectangleShape::Small, "small", {0, 1, 2, 50, 51, 400, 10000}},
+      {RectangleShape::Crowded, "crowded", {0, 1, 2, 50, 51, 400, 10000}},
       {RectangleShape::Wide, "wide", {1, 50, 51, 150, 10000}},
       {RectangleShape::NearLimits, "near limits", {1, 50, 51, 150, 3000}},
       {RectangleShape::Nested, "nested", {1, 50, 51, 120, 10000}},

@@ -9,6 +9,7 @@
 #include "ExplainAgreement.h"
 #include "explain/Explain.h"
 #include "support/AreaOracle.h"
+#include "support/RectangleSets.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "fuzz/ReferenceModel.h"
 #include "endtoend/ProgramRunner.h"
 #include "explain/ExplainAgreement.h"
+#include "support/RectangleSets.h"
 
 namespace {
 
@@ -319,32 +320,20 @@ TEST(HostileBytes, SeededGarbageEndsAsTheRulesSay) {
 // The full worst case
 
 // Tall rectangles one cell wide, each in a column of its own: every cell the marking meets is
-// new. The columns never share a y, so the union is the plain sum of the areas.
+// new, so the union is the plain sum of the areas.
 TEST(HostileCapacity, TenThousandTallRectanglesInColumnsOfTheirOwn) {
-  constexpr std::int64_t Count = 10000;
-  constexpr std::int64_t Min = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t Step = (Max - Min) / (2 * Count + 2);
   std::mt19937_64 Random(20240611);
-  std::vector<std::int64_t> Ends(Count), Columns(Count);
-  for (std::int64_t Index = 0; Index < Count; ++Index)
-    Ends[Index] = Columns[Index] = Index;
-  std::shuffle(Ends.begin(), Ends.end(), Random);
-  std::shuffle(Columns.begin(), Columns.end(), Random);
-
-  std::string Dat = std::to_string(Count) + "\n";
+  std::vector<Rectangle> Columns = TallColumns(10000, Random);
   std::uint64_t Area = 0;
-  for (std::int64_t Index = 0; Index < Count; ++Index) {
-    // Every left edge lies left of every right edge, so each rectangle spans Count rows.
-    std::int64_t X1 = Min + Index * Step, X2 = Max - Ends[Index] * Step;
-    std::int64_t Y1 = Min + 2 * Columns[Index] * Step, Y2 = Y1 + Step;
+  for (std::size_t Index = 0; Index < Columns.size(); ++Index) {
+    Rectangle &R = Columns[Index];
+    Area += static_cast<std::uint64_t>(std::int64_t{R.X2} - R.X1) *
+            static_cast<std::uint64_t>(std::int64_t{R.Y2} - R.Y1);
     // Odd rectangles give their corners the other way round.
-    Dat += Index % 2 ? std::to_string(X2) + " " + std::to_string(Y2) + " " + std::to_string(X1) +
-                           " " + std::to_string(Y1) + "\n"
-                     : std::to_string(X1) + " " + std::to_string(Y1) + " " + std::to_string(X2) +
-                           " " + std::to_string(Y2) + "\n";
-    Area += static_cast<std::uint64_t>(X2 - X1) * static_cast<std::uint64_t>(Step);
+    if (Index % 2 != 0)
+      R = {R.X2, R.Y2, R.X1, R.Y1};
   }
+  std::string Dat = RectangleFileText(Columns);
 
   ScratchDir Dir;
   ProgramRun Run = RunOn(Dir, Dat);

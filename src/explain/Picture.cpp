@@ -9,7 +9,8 @@ namespace {
 
 constexpr double PlotSize = 800;
 constexpr double LargestStep = 40;
-constexpr double Left = 110, Top = 30, Bottom = 50, Right = 30;
+// Room for the labels: the last x value is centred on the right end of its axis.
+constexpr double Left = 110, Top = 30, Bottom = 50, Right = 60;
 // Above this many elementary cells the union is drawn from a sample of the columns and rows.
 constexpr std::size_t ExactCellLimit = std::size_t{4} << 20;
 constexpr std::size_t SampledSide = 2000;

@@ -1,5 +1,6 @@
 // The fuzz target: the whole job on arbitrary bytes as the rectangle file, through the host
-// double, held to the reading rules by the reference model and to the area by the sweep.
+// double, held to the reading rules by the reference model and to the area by the sweep, and
+// the explainer held to what the job did.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "ReferenceModel.h"
+#include "explain/Explain.h"
 #include "support/AreaOracle.h"
 #include "support/JobRunner.h"
 #include "support/Report.h"
@@ -57,6 +59,29 @@ void CheckAgainstModel(const JobOutcome &Run, const std::string &Bytes,
           "the result line is the union area of the model's rectangles");
 }
 
+// The companion explainer reads the same bytes through the same text file: it must predict
+// the job's stop, or its result, and place every diagnostic inside the file.
+void CheckExplainer(const JobOutcome &Run, const std::string &Bytes, std::int32_t ReadLimit) {
+  Explanation Explained;
+  {
+    FakeHost Fake;
+    Fake.Files["Taldevon.DAT"] = Bytes;
+    Fake.ReadLimit = ReadLimit;
+    Explained = ExplainFile("Taldevon.DAT");
+    Require(Fake.CountOf(HostCall::CreateOrReplace) == 0, "the explainer creates no file");
+  }
+  Require(Explained.Stops == (Run.ExitCode != 0), "the explainer predicts whether the job stops");
+  if (Explained.Stops) {
+    Require(Explained.StopNumber == Run.ExitCode, "the explainer predicts the stop's number");
+  } else {
+    Require(Run.Result == std::to_string(static_cast<std::uint32_t>(Explained.ExactArea)) + "\r\n",
+            "the explainer's exact area, modulo 2^32, is the job's result");
+  }
+  for (const Diagnostic &Item : Explained.Diagnostics)
+    Require(Item.Offset == NoPlace || Item.Offset <= Bytes.size(),
+            "every diagnostic lies inside the file");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
@@ -73,5 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   CheckAgainstModel(Pieces, Bytes, Want);
   Require(Pieces.Output == Whole.Output,
           "the size of the reads does not change the report");
+  CheckExplainer(Whole, Bytes, 1 << 30);
+  CheckExplainer(Pieces, Bytes, static_cast<std::int32_t>(1 + Size % 127));
   return 0;
 }

@@ -110,6 +110,8 @@ TEST(PrepareProcess, BrokenPipeIsAnErrorNotASignal) {
     if (pipe(Pipe) != 0)
       return 3;
     close(Pipe[0]);
+    // The default action a shell gives, whatever this test process has: only PrepareProcess
+    // may change it.
     signal(SIGPIPE, SIG_DFL);
     PrepareProcess();
     const std::uint8_t Byte = '0';

@@ -24,12 +24,8 @@ cp "$root"/tests/fuzz/corpus/* "$work/"
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 
-# The grid is a 400 MB static table and AddressSanitizer adds its shadow: the default 2 GB
-# RSS limit is too close. Leak checks would scan that table after every input; the job
-# allocates nothing, so they are off.
 status=0
-ASAN_OPTIONS=detect_leaks=0 "$build/tests/fuzz/taldevon_fuzz" \
-  -max_total_time="$seconds" -rss_limit_mb=8192 -timeout=10 -detect_leaks=0 \
+"$build/tests/fuzz/taldevon_fuzz" -max_total_time="$seconds" -timeout=10 \
   -dict="$root/tests/fuzz/tokens.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
   "$work" 2>"$build/fuzz.log" || status=$?
 

@@ -4,7 +4,6 @@
 #include <cassert>
 
 #include "area/CoordinateLists.h"
-#include "area/MarkRectangle.h"
 #include "area/Sort.h"
 
 void SortCoordinates(CoordTable &SortedX, CoordTable &SortedY, std::int32_t PointCount) {
@@ -27,18 +26,13 @@ std::int32_t BuildDistinctList(const CoordTable &Sorted, std::int32_t PointCount
   return Count;
 }
 
-void WalkRectangles(const CornerTables &Corners, const DistinctTables &Lists, CellGrid &Covered,
-                    std::int32_t &LowY, std::int32_t &HighY, std::uint32_t &TotalArea) {
+std::int32_t LocateRectangles(const CornerTables &Corners, const DistinctTables &Lists, SpanTable &Spans) {
   assert(0 <= Corners.PointCount && Corners.PointCount <= MaxPoints && Corners.PointCount % 2 == 0);
+  std::int32_t Rectangle = 0;
   for (std::int32_t Corner = 1; Corner <= Corners.PointCount; Corner += 2) {
-    Span X = LocateSpan(Lists.X, Lists.XCount, Corners.X[Corner], Corners.X[Corner + 1]);
-    Span Y = LocateSpan(Lists.Y, Lists.YCount, Corners.Y[Corner], Corners.Y[Corner + 1]);
-    // The y span goes to the caller's tables, which keep it as shared state; the x span lives
-    // only while one rectangle is handled.
-    std::int32_t LowX = X.Low;
-    std::int32_t HighX = X.High;
-    LowY = Y.Low;
-    HighY = Y.High;
-    MarkRectangle(Covered, Lists.X, Lists.Y, LowX, HighX, LowY, HighY, TotalArea);
+    const Span X = LocateSpan(Lists.X, Lists.XCount, Corners.X[Corner], Corners.X[Corner + 1]);
+    const Span Y = LocateSpan(Lists.Y, Lists.YCount, Corners.Y[Corner], Corners.Y[Corner + 1]);
+    Spans[++Rectangle] = {X.Low, X.High, Y.Low, Y.High};
   }
+  return Rectangle;
 }

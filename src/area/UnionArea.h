@@ -1,11 +1,12 @@
 // The engine's steps from the corners of the rectangles to their union's area, on tables the
-// caller owns: the choice of sort, the distinct lists and the walk over the rectangles.
+// caller owns: the choice of sort, the distinct lists, the corner lookup and the covered-cell sum.
 #pragma once
 
 #include <cstdint>
 
-#include "area/CellGrid.h"
+#include "area/BandGrid.h"
 #include "area/CoordTable.h"
+#include "area/CoveredArea.h"
 
 // Up to this many corners the exchange sort is quicker than the partition sort.
 constexpr std::int32_t SmallSortLimit = 100;
@@ -24,15 +25,6 @@ struct CornerTables {
   std::int32_t PointCount;
 };
 
-// The distinct lists and their counts.
-struct DistinctTables {
-  const CoordTable &X;
-  std::int32_t XCount;
-  const CoordTable &Y;
-  std::int32_t YCount;
-};
-
-// Marks every rectangle in file order and adds the area it newly covers to TotalArea, modulo
-// 2^32. LowY and HighY hold the last rectangle's y span when it returns.
-void WalkRectangles(const CornerTables &Corners, const DistinctTables &Lists, CellGrid &Covered,
-                    std::int32_t &LowY, std::int32_t &HighY, std::uint32_t &TotalArea);
+// Looks up every rectangle's corners in the distinct lists, in file order, and gives the
+// number of rectangles: Spans[k] holds rectangle k's cells.
+std::int32_t LocateRectangles(const CornerTables &Corners, const DistinctTables &Lists, SpanTable &Spans);

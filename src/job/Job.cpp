@@ -51,18 +51,16 @@ void ReadRectangles() {
   CheckIo();
 }
 
-void SortCoordinates() { ::SortCoordinates(SortedX, SortedY, PointCount); }
-
 void BuildDistinctLists() {
   DistinctXCount = BuildDistinctList(SortedX, PointCount, DistinctX);
   DistinctYCount = BuildDistinctList(SortedY, PointCount, DistinctY);
 }
 
-// The job keeps each rectangle's y indices in its tables (LowY, HighY) as its shared state;
-// the x indices live only while one rectangle is handled, inside the walk.
+// Every rectangle's cells are looked up in file order, then marked and summed band by band.
 void WalkRectangles() {
-  ::WalkRectangles({CornerX, CornerY, PointCount}, {DistinctX, DistinctXCount, DistinctY, DistinctYCount},
-                   Covered, LowY, HighY, TotalArea);
+  const DistinctTables Lists{DistinctX, DistinctXCount, DistinctY, DistinctYCount};
+  const std::int32_t Rectangles = LocateRectangles({CornerX, CornerY, PointCount}, Lists, Spans);
+  TotalArea = ::SumCoveredCells(Spans, Rectangles, Lists, Schedule, Covered);
 }
 
 void WriteResult() {
@@ -82,7 +80,7 @@ void WriteResult() {
 
 void RunJob() {
   ReadRectangles();
-  SortCoordinates();
+  SortCoordinates(SortedX, SortedY, PointCount);
   BuildDistinctLists();
   WalkRectangles();
   WriteResult();

@@ -8,7 +8,7 @@ CoordTable CornerX, CornerY;
 CoordTable SortedX, SortedY;
 CoordTable DistinctX, DistinctY;
 std::int32_t DistinctXCount, DistinctYCount;
-std::int32_t LowY, HighY;
-// Page-aligned so that the grid's pages are its own: untouched, they cost no memory.
-alignas(4096) CellGrid Covered;
+SpanTable Spans;
+BandSchedule Schedule;
+BandGrid Covered;
 std::uint32_t TotalArea;

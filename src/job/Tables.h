@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
-#include "area/CellGrid.h"
+#include "area/BandGrid.h"
 #include "area/CoordTable.h"
 #include "textfile/TextFile.h"
 
-constexpr std::int32_t MaxRectangles = MaxPoints / 2;
 // The run-time error of a count the tables cannot hold.
 constexpr std::int32_t CapacityError = 201;
 
@@ -18,6 +17,7 @@ extern CoordTable CornerX, CornerY;
 extern CoordTable SortedX, SortedY;
 extern CoordTable DistinctX, DistinctY;
 extern std::int32_t DistinctXCount, DistinctYCount;
-extern std::int32_t LowY, HighY;
-extern CellGrid Covered;
+extern SpanTable Spans;
+extern BandSchedule Schedule;
+extern BandGrid Covered;
 extern std::uint32_t TotalArea;

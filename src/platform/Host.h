@@ -36,11 +36,6 @@ void PrepareProcess();
 // Text (Size bytes, always terminated). Meant for people; the job itself never shows it.
 void DescribeError(std::int32_t Code, char *Text, std::int32_t Size);
 
-// Asks the host to back the whole pages of a large zero-filled table with large pages, which
-// cuts the cost of first touches and address translation many times. Only advice: nothing
-// changes when the host declines.
-void AdviseLargePages(void *Address, std::size_t Size);
-
 // Where Address lies relative to the start of the loaded program image, so that the same code
 // gets the same number in every run whatever address the loader chose.
 std::uintptr_t CodeOffset(const void *Address);

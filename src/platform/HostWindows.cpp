@@ -101,11 +101,3 @@ std::uintptr_t CodeOffset(const void *Address) {
   return reinterpret_cast<std::uintptr_t>(Address) -
          reinterpret_cast<std::uintptr_t>(&__ImageBase);
 }
-
-// Large pages on Windows need the "lock pages in memory" privilege, which an ordinary user
-// lacks, and a static table cannot be moved onto them anyway: declining is the advice's
-// documented outcome.
-void AdviseLargePages(void *Address, std::size_t Size) {
-  (void)Address;
-  (void)Size;
-}

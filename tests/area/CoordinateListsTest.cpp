@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "area/CoordinateLists.h"
+#include "area/UnionArea.h"
 
 namespace {
 
@@ -11,6 +12,27 @@ CoordTable ListOf(const std::vector<std::int32_t> &Values) {
   for (std::size_t Index = 0; Index < Values.size(); ++Index)
     Table[static_cast<std::int32_t>(Index + 1)] = Values[Index];
   return Table;
+}
+
+TEST(BuildDistinctList, KeepsOneEntryForEachRunOfEqualValues) {
+  // A list that kept repeats would still give the right area, its extra cells having no width,
+  // but every repeat would be one more row or column for the sum to walk.
+  struct Case {
+    std::vector<std::int32_t> Sorted, Distinct;
+  } Cases[] = {
+      {{}, {}},
+      {{7}, {7}},
+      {{5, 5}, {5}},
+      {{-3, -3, 0, 5, 5, 5, 9}, {-3, 0, 5, 9}},
+      {{INT32_MIN, INT32_MIN, -1, 0, INT32_MAX, INT32_MAX}, {INT32_MIN, -1, 0, INT32_MAX}},
+  };
+  for (const Case &C : Cases) {
+    CoordTable Sorted = ListOf(C.Sorted);
+    CoordTable Distinct = ListOf({});
+    const std::int32_t Count = BuildDistinctList(Sorted, static_cast<std::int32_t>(C.Sorted.size()), Distinct);
+    std::vector<std::int32_t> Got(Distinct.Entry, Distinct.Entry + Count);
+    EXPECT_EQ(Got, C.Distinct) << "from " << C.Sorted.size() << " values";
+  }
 }
 
 TEST(FindIndex, FindsEveryEntryAndMissesEveryGap) {

@@ -1,6 +1,6 @@
 // The fuzz target: the whole job on arbitrary bytes as the rectangle file, through the host
-// double, held to the reading rules by the reference model and to the area by the sweep, and
-// the explainer held to what the job did.
+// double, held to the reading rules by the reference model, to the area by the sweep and the
+// cell-by-cell marking, and the explainer held to what the job did.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,10 @@
 
 #include "ReferenceModel.h"
 #include "explain/Explain.h"
+#include "job/Tables.h"
 #include "support/AreaOracle.h"
 #include "support/JobRunner.h"
+#include "support/MarkCellByCell.h"
 #include "support/Report.h"
 
 namespace {
@@ -57,6 +59,11 @@ void CheckAgainstModel(const JobOutcome &Run, const std::string &Bytes,
     Rectangles.push_back({Read.X1, Read.Y1, Read.X2, Read.Y2});
   Require(Run.Result == std::to_string(UnionAreaBySweep(Rectangles)) + "\r\n",
           "the result line is the union area of the model's rectangles");
+  // The job's own lists and spans, marked cell by cell, where that grid stays small.
+  if (std::int64_t{DistinctXCount} * DistinctYCount <= std::int64_t{1} << 20)
+    Require(SumCellByCell(Spans, PointCount / 2, {DistinctX, DistinctXCount, DistinctY, DistinctYCount}) ==
+                TotalArea,
+            "the covered-cell sum is the cell-by-cell sum of the job's own spans");
 }
 
 // The companion explainer reads the same bytes through the same text file: it must predict

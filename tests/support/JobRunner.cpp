@@ -5,7 +5,6 @@
 
 #include "job/Job.h"
 #include "job/Tables.h"
-#include "support/FreshGrid.h"
 #include "textfile/RuntimeStop.h"
 #include "textfile/TextFile.h"
 
@@ -30,11 +29,13 @@ void ResetJobState() {
   StopAddress = 0;
   std::memcpy(ErrorReport, ReportAtStart.data(), ErrorReportSize);
   std::memset(&RectFile, 0, sizeof RectFile);
-  PointCount = CornerIndex = DistinctXCount = DistinctYCount = LowY = HighY = 0;
+  PointCount = CornerIndex = DistinctXCount = DistinctYCount = 0;
   TotalArea = 0;
   for (CoordTable *Table : {&CornerX, &CornerY, &SortedX, &SortedY, &DistinctX, &DistinctY})
     std::memset(Table, 0, sizeof *Table);
-  DiscardGrid(Covered);
+  std::memset(&Spans, 0, sizeof Spans);
+  std::memset(&Schedule, 0, sizeof Schedule);
+  std::memset(&Covered, 0, sizeof Covered);
 }
 
 JobOutcome RunJobInProcess(const JobSetup &Setup) {

@@ -1,0 +1,71 @@
+// The covered-cell sum: every rectangle's cells marked band by band, and the area of each band's
+// covered cells added once the band is marked.
+#pragma once
+
+#include <cstdint>
+
+#include "area/BandGrid.h"
+#include "area/CoordTable.h"
+
+// The distinct lists and their counts.
+struct DistinctTables {
+  const CoordTable &X;
+  std::int32_t XCount;
+  const CoordTable &Y;
+  std::int32_t YCount;
+};
+
+// The area of the cells that at least one of Spans[1..Count] covers, modulo 2^32. Every span
+// lies inside the lists (High <= Count on both axes) or is empty. 0 <= Count <= MaxRectangles.
+// Schedule and Covered are working storage; Covered is zero before and after.
+std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
+                              BandSchedule &Schedule, BandGrid &Covered);
+
+// The sum one band at a time, for SumCoveredCells and for tests that look at a band's flags
+// between its marking and its sum. Bands are taken in ascending order, each marked and then
+// summed before the next.
+class BandSweep {
+public:
+  BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
+            BandSchedule &Schedule, BandGrid &Covered);
+
+  std::int32_t BandCount() const { return Bands; }
+  // Rows First..Last (0-based) of band Band.
+  std::int32_t FirstRow(std::int32_t Band) const { return Band * BandHeight; }
+  std::int32_t LastRow(std::int32_t Band) const;
+
+  // Sets the flag of every cell of the band that some rectangle covers.
+  void MarkBand(std::int32_t Band);
+  // Whether cell (first row of the band + RowInBand, Column) is flagged; 0-based.
+  bool IsFlagged(std::int32_t RowInBand, std::int32_t Column) const;
+  // The area of the band's flagged cells, modulo 2^32; leaves Covered zero.
+  std::uint32_t SumBand(std::int32_t Band);
+
+private:
+  // The bands over whose whole height a rectangle lies: FirstFull..LastFull, maybe none.
+  struct FullBands {
+    std::int32_t FirstFull, LastFull;
+  };
+  static bool CoversNothing(const CellSpan &Span);
+  void ScheduleByBand();
+  void OrderByFirstColumn();
+  FullBands FullBandsOf(const CellSpan &Span) const;
+  void SetSpanning(std::int32_t Rectangle, bool On);
+  void BuildFullHeight();
+  void MarkRectangle(std::int32_t FirstRowInBand, std::int32_t LastRowInBand, std::int32_t LowColumn,
+                     std::int32_t HighColumn);
+  std::uint32_t HeightsOf(std::int32_t Word, std::uint64_t Bits) const;
+  std::uint32_t HeightsOfNew(std::int32_t Word, std::uint64_t New) const;
+
+  const SpanTable &Spans;
+  std::int32_t Count;
+  // The rectangles that cover any cell.
+  std::int32_t Scheduled = 0;
+  // The lists from index 1 as plain arrays: X[r + 1] - X[r] is the width of row r.
+  const std::int32_t *X;
+  const std::int32_t *Y;
+  std::int32_t Rows, Columns, Words, Bands;
+  BandSchedule &Schedule;
+  BandGrid &Covered;
+  std::uint32_t FullHeightHeights = 0;
+};

@@ -109,6 +109,8 @@ struct Launch {
   // would, with the signal's default action, so it must fend for itself. It binds whatever the
   // program starts too, so under Wine the server must already be running.
   std::optional<rlim_t> FileSizeLimit;
+  // Bytes of address space the process may map, as `ulimit -v` sets it.
+  std::optional<rlim_t> AddressSpaceLimit;
   StandardOutput Output = StandardOutput::Pipe;
   // Called in the test's process once the program has started, before its output is read.
   std::function<void(pid_t)> WhileRunning;
@@ -158,9 +160,10 @@ inline ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which = Progr
     if (close_range(3, ~0u, 0) != 0)
       for (int Fd = 3; Fd < 1024; ++Fd)
         close(Fd);
-    if (How.FileSizeLimit) {
-      const rlimit Limit{*How.FileSizeLimit, *How.FileSizeLimit};
-      if (setrlimit(RLIMIT_FSIZE, &Limit) != 0)
+    for (auto [Resource, Bytes] : {std::pair{RLIMIT_FSIZE, How.FileSizeLimit},
+                                   std::pair{RLIMIT_AS, How.AddressSpaceLimit}}) {
+      const rlimit Limit{Bytes.value_or(0), Bytes.value_or(0)};
+      if (Bytes && setrlimit(Resource, &Limit) != 0)
         _exit(127);
     }
     // The launcher is looked up on PATH like a command; the program itself is a path.

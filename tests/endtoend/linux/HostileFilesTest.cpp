@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -48,10 +49,10 @@ std::ostream &operator<<(std::ostream &Out, const Outcome &Want) {
 }
 
 // Every file run here is one the explainer must predict too.
-ProgramRun RunOn(const ScratchDir &Dir, const std::string &Dat) {
+ProgramRun RunOn(const ScratchDir &Dir, const std::string &Dat, const Launch &How = {}) {
   Dir.Write(DatName, Dat);
   Dir.Write(SolName, OldSol);
-  ProgramRun Run = Dir.Run();
+  ProgramRun Run = Dir.Run(ProgramUnderTest(), How);
   explain::ExpectExplainerAgreesWithProgramUnderTest(Dir.Folder(), "this hostile file");
   return Run;
 }
@@ -319,9 +320,27 @@ TEST(HostileBytes, SeededGarbageEndsAsTheRulesSay) {
 // ---------------------------------------------------------------------------------------------
 // The full worst case
 
-// Tall rectangles one cell wide, each in a column of its own: every cell the marking meets is
-// new, so the union is the plain sum of the areas.
-TEST(HostileCapacity, TenThousandTallRectanglesInColumnsOfTheirOwn) {
+// AddressSanitizer maps terabytes of shadow memory as its program starts, so a program built
+// with it cannot start under a limit of address space, whatever it needs itself. The program
+// under test is built as this test is.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool BuiltWithAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool BuiltWithAddressSanitizer = true;
+#else
+constexpr bool BuiltWithAddressSanitizer = false;
+#endif
+#else
+constexpr bool BuiltWithAddressSanitizer = false;
+#endif
+
+// Full files whose areas are known: tall rectangles one cell wide, each in a column of its own,
+// so that the union is the plain sum of the areas; and rectangles each inside the one before,
+// the first spanning the whole 32-bit range both ways, whose union is (2^32 - 1)^2, 1 modulo
+// 2^32. Each in an ordinary process and in one of 64 MiB of address space (`ulimit -v 65536`):
+// whatever the file, the job needs a few MiB.
+TEST(HostileCapacity, TenThousandRectanglesInAnOrdinaryAndASmallProcess) {
   std::mt19937_64 Random(20240611);
   std::vector<Rectangle> Columns = TallColumns(10000, Random);
   std::uint64_t Area = 0;
@@ -333,11 +352,29 @@ TEST(HostileCapacity, TenThousandTallRectanglesInColumnsOfTheirOwn) {
     if (Index % 2 != 0)
       R = {R.X2, R.Y2, R.X1, R.Y1};
   }
-  std::string Dat = RectangleFileText(Columns);
-
-  ScratchDir Dir;
-  ProgramRun Run = RunOn(Dir, Dat);
-  ExpectOutcome(Dir, Run, {.Area = static_cast<std::uint32_t>(Area)});
+  std::mt19937 Unused(1);
+  const struct {
+    const char *Name;
+    std::string Dat;
+    std::uint32_t Area;
+  } Files[] = {
+      {"tall columns", RectangleFileText(Columns), static_cast<std::uint32_t>(Area)},
+      {"nested", RectangleFileText(RandomRectangles(RectangleShape::Nested, 10000, Unused)), 1},
+  };
+  for (std::optional<rlim_t> Limit : {std::optional<rlim_t>{}, std::optional<rlim_t>{rlim_t{64} << 20}})
+    for (const auto &File : Files) {
+      if (Limit && BuiltWithAddressSanitizer) {
+        std::cout << "[  SKIPPED ] " << File.Name
+                  << " in 64 MiB of address space: AddressSanitizer's shadow memory alone exceeds it\n";
+        continue;
+      }
+      SCOPED_TRACE(testing::Message() << File.Name << (Limit ? ", 64 MiB of address space" : ""));
+      ScratchDir Dir;
+      Launch How;
+      How.AddressSpaceLimit = Limit;
+      ProgramRun Run = RunOn(Dir, File.Dat, How);
+      ExpectOutcome(Dir, Run, {.Area = File.Area});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,7 @@
-// taldevon_compare DAT_FILE: times the sweep-line reference, the engine with the job's marking,
-// the floor (a bare loop writing each newly covered cell once) and, where it finishes in
-// reasonable time, the engine with the plain marking, on one file; checks that the areas agree.
-// The engine and the floor are timed three times each, and their medians kept. Prints one line
-// of key=value fields ("-" where not measured).
+// taldevon_compare DAT_FILE: times the sweep-line reference, the engine as the job runs it and,
+// where it finishes in reasonable time, the engine with the plain cell-by-cell marking, on one
+// file; checks that the areas agree. The engine is timed three times and the median kept.
+// Prints one line of key=value fields ("-" where not measured).
 // taldevon_compare --sweep-only DAT_FILE prints the reference area alone, and --sweep-time
 // DAT_FILE the seconds the sweep line takes.
 #include <algorithm>
@@ -13,8 +12,6 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "platform/Host.h"
-#include "support/FreshGrid.h"
 
 namespace {
 
@@ -23,38 +20,20 @@ struct PipelineOutcome {
   double Seconds;
 };
 
-// A grid of fresh zero pages, as the job's static grid is at its start, with large pages asked
-// for as the job does.
-FreshGrid StartGrid() {
-  FreshGrid Grid = MakeFreshGrid();
-  AdviseLargePages(Grid.get(), sizeof(CellGrid));
-  return Grid;
-}
-
 // From rectangles in memory to the area with the engine's own steps, as the job does it after
 // reading.
 PipelineOutcome RunJobEngine(const std::vector<Rectangle> &Rectangles) {
   double Start = MonotonicSeconds();
-  FreshGrid Grid = StartGrid();
-  std::uint32_t Area = RunEngine(Rectangles, *Grid);
+  std::uint32_t Area = RunEngine(Rectangles);
   return {Area, MonotonicSeconds() - Start};
 }
 
-// The same steps with the plain marking in place of the job's.
+// The same steps with the plain cell-by-cell marking in place of the covered-cell sum.
 PipelineOutcome RunPlain(const std::vector<Rectangle> &Rectangles) {
   double Start = MonotonicSeconds();
-  MarkingPlan Plan = PlanMarking(Rectangles);
-  FreshGrid Grid = StartGrid();
-  std::uint32_t Area = MarkAll(*Grid, Plan, PlainMark);
+  const PreparedSpans Prepared = PrepareSpans(Rectangles);
+  std::uint32_t Area = SumCellByCell(*Prepared.Spans, Prepared.Count, Prepared.Lists());
   return {Area, MonotonicSeconds() - Start};
-}
-
-// The bare loop that writes each newly covered cell once, on fresh pages.
-double TimeFloor(const std::vector<NewCells> &Floor) {
-  double Start = MonotonicSeconds();
-  FreshGrid Grid = StartGrid();
-  TouchNewCells(*Grid, Floor);
-  return MonotonicSeconds() - Start;
 }
 
 constexpr int Repeats = 3;
@@ -94,42 +73,35 @@ int main(int Argc, char **Argv) {
       return 0;
     }
 
-    // The engine and the floor both start on fresh pages, whose cost varies from one try to
-    // the next on a shared machine: each is timed a few times and the median kept.
+    // A shared machine slows a try now and then: the engine is timed a few times and the
+    // median kept.
     std::vector<double> Tries;
     PipelineOutcome Fast{};
     for (int Try = 0; Try < Repeats; ++Try) {
       Fast = RunJobEngine(Rectangles);
       Tries.push_back(Fast.Seconds);
+      // A wrong try is reported as it is, not hidden behind a right one.
+      if (Fast.Area != SweepArea)
+        break;
     }
     Fast.Seconds = Median(Tries);
-    MarkingPlan Plan = PlanMarking(Rectangles);
-    std::vector<NewCells> Floor = PlanFloor(Plan);
-    std::uint32_t FloorArea = AreaOfFloor(Plan, Floor);
-    Tries.clear();
-    for (int Try = 0; Try < Repeats; ++Try)
-      Tries.push_back(TimeFloor(Floor));
-    double FloorSeconds = Median(Tries);
-    Floor = {};
-    bool RunPlainToo = Plan.CellTests < PlainCellTestLimit;
+    const double CellTests = PlainCellTests(PrepareSpans(Rectangles));
+    bool RunPlainToo = CellTests < PlainCellTestLimit;
     PipelineOutcome Plain{};
     if (RunPlainToo)
       Plain = RunPlain(Rectangles);
 
-    std::printf("sweep_s=%s job_s=%s floor_s=%s job/floor=%s plain_s=%s plain/job=%s job/sweep=%s "
-                "area=%u cell_tests=%s\n",
+    std::printf("sweep_s=%s job_s=%s plain_s=%s plain/job=%s job/sweep=%s area=%u cell_tests=%s\n",
                 Format(SweepSeconds).c_str(), Format(Fast.Seconds).c_str(),
-                Format(FloorSeconds).c_str(), Format(Fast.Seconds / FloorSeconds, "%.2f").c_str(),
                 RunPlainToo ? Format(Plain.Seconds).c_str() : "-",
                 RunPlainToo ? Format(Plain.Seconds / Fast.Seconds, "%.2f").c_str() : "-",
                 Format(Fast.Seconds / SweepSeconds, "%.2f").c_str(), Fast.Area,
-                Format(Plan.CellTests, "%.3g").c_str());
+                Format(CellTests, "%.3g").c_str());
 
-    if (Fast.Area != SweepArea || FloorArea != SweepArea || (RunPlainToo && Plain.Area != SweepArea)) {
+    if (Fast.Area != SweepArea || (RunPlainToo && Plain.Area != SweepArea)) {
       std::string Report = "MISMATCH in " + std::string(Argv[1]) + ": sweep " +
-                           std::to_string(SweepArea) + ", job marking " + std::to_string(Fast.Area) +
-                           ", plain marking " + (RunPlainToo ? std::to_string(Plain.Area) : "-") +
-                           ", floor " + std::to_string(FloorArea);
+                           std::to_string(SweepArea) + ", engine " + std::to_string(Fast.Area) +
+                           ", plain marking " + (RunPlainToo ? std::to_string(Plain.Area) : "-");
       std::printf("%s\n", Report.c_str());
       std::fprintf(stderr, "\n*** %s ***\n\n", Report.c_str());
       return 1;

@@ -1,21 +1,23 @@
 // taldevon_microbench [--rectangles=N] [benchmark flags]
 // BM_ReadFile: the product's text-file reading of a whole rectangle file.
-// BM_MarkAll/<class>: the job's marking loop alone, on a fresh grid each iteration.
+// BM_SumCoveredCells/<class>: the engine's covered-cell sum alone, on spans prepared beforehand.
 // N (default 10000) is the rectangle count of every file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "RectangleClasses.h"
-#include "platform/Host.h"
-#include "support/FreshGrid.h"
 #include "textfile/TextFile.h"
 
 namespace {
@@ -48,15 +50,13 @@ void ReadFile(benchmark::State &State, const std::string &Path, std::int64_t Cou
   State.SetBytesProcessed(State.iterations() * Bytes);
 }
 
-void MarkEverything(benchmark::State &State, const MarkingPlan &Plan, std::uint32_t Expected) {
+// The sum alone: sorting, lists and lookups are done before timing, and the sum leaves its
+// storage zero, ready for the next iteration.
+void SumCovered(benchmark::State &State, const PreparedSpans &Prepared, std::uint32_t Expected) {
+  SumStorage Storage;
   for (auto _ : State) {
-    State.PauseTiming();
-    FreshGrid Grid = MakeFreshGrid();
-    // As the job does for its static grid.
-    AdviseLargePages(Grid.get(), sizeof(CellGrid));
-    State.ResumeTiming();
-    std::uint32_t Area = MarkAll(*Grid, Plan, FastMark);
-    State.PauseTiming();
+    std::uint32_t Area = SumCoveredCells(*Prepared.Spans, Prepared.Count, Prepared.Lists(),
+                                         *Storage.Schedule, *Storage.Covered);
     // A fast wrong answer is no result: every iteration is checked against the sweep line.
     if (Area != Expected) {
       State.SkipWithError(("MISMATCH: area " + std::to_string(Area) + ", sweep line " +
@@ -64,12 +64,10 @@ void MarkEverything(benchmark::State &State, const MarkingPlan &Plan, std::uint3
                               .c_str());
       break;
     }
-    Grid.reset();
-    State.ResumeTiming();
   }
-  State.counters["cell_tests"] = benchmark::Counter(Plan.CellTests);
-  State.counters["cells_x"] = benchmark::Counter(Plan.DistinctXCount > 0 ? Plan.DistinctXCount - 1 : 0);
-  State.counters["cells_y"] = benchmark::Counter(Plan.DistinctYCount > 0 ? Plan.DistinctYCount - 1 : 0);
+  State.counters["cell_tests"] = benchmark::Counter(PlainCellTests(Prepared));
+  State.counters["cells_x"] = benchmark::Counter(std::max(Prepared.XCount - 1, 0));
+  State.counters["cells_y"] = benchmark::Counter(std::max(Prepared.YCount - 1, 0));
 }
 
 // Takes --rectangles=N out of the arguments before the library sees them.
@@ -96,8 +94,8 @@ int main(int Argc, char **Argv) {
     return 2;
 
   std::string Path;
-  // Built before anything is timed; the plans must outlive the runs that refer to them.
-  std::vector<std::unique_ptr<MarkingPlan>> Plans;
+  // Built before anything is timed; they must outlive the runs that refer to them.
+  std::vector<std::unique_ptr<PreparedSpans>> Prepared;
   try {
     const char *TmpDir = std::getenv("TMPDIR");
     std::string Template = std::string(TmpDir && *TmpDir ? TmpDir : "/tmp") + "/taldevon-micro-XXXXXX";
@@ -117,9 +115,9 @@ int main(int Argc, char **Argv) {
     for (const char *ClassName : {"uniform", "nested", "strips", "tall", "flat", "worst"}) {
       std::vector<Rectangle> Rectangles = GenerateRectangles(ClassName, Count, Seed);
       std::uint32_t Expected = UnionAreaBySweep(Rectangles);
-      Plans.push_back(std::make_unique<MarkingPlan>(PlanMarking(Rectangles)));
-      benchmark::RegisterBenchmark((std::string("BM_MarkAll/") + ClassName).c_str(), MarkEverything,
-                                   std::cref(*Plans.back()), Expected)
+      Prepared.push_back(std::make_unique<PreparedSpans>(PrepareSpans(Rectangles)));
+      benchmark::RegisterBenchmark((std::string("BM_SumCoveredCells/") + ClassName).c_str(),
+                                   SumCovered, std::cref(*Prepared.back()), Expected)
           ->Unit(benchmark::kMillisecond);
     }
   } catch (const std::exception &Error) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark suite in one command: builds Release into build/bench, times the job on every
-# rectangle class and size, compares the engine with the sweep line, runs the microbenchmarks,
-# and prints Markdown tables on standard output (build chatter goes to standard error).
+# rectangle class and size next to the floor, compares the engine with the sweep line, runs the
+# microbenchmarks, and prints Markdown tables on standard output (build chatter goes to
+# standard error).
 #
 # Environment:
 #   BENCH_QUICK=1        1000 rectangles only, 1 run each, short microbenchmarks (a smoke run)
@@ -65,66 +66,90 @@ for size in "${sizes[@]}"; do
   done
 done
 
+# The floor: `identical` is one rectangle repeated, lines as long as the other classes', so its
+# run is process start and reading a file of that many lines with next to no area work. Timed
+# first at each size and shown next to every class, so that what lies above it is the engine's.
+declare -A job_out=() job_rc=() # class-size -> taldevon_timejob's output and exit code
+time_job() { # class size: times the job on that file once, however often it is asked for
+  local key="$1-$2" rc=0 out=""
+  [ -z "${job_rc[$key]:-}" ] || return 0
+  out=$(guarded $((runs * limit + 60)) "$tools/taldevon_timejob" "$job" "$work/$key.dat" "$runs" "$limit") || rc=$?
+  job_out[$key]=$out
+  job_rc[$key]=$rc
+}
+
 echo "## Job runs (median wall time of $runs, peak RSS, result checked against the sweep line)"
 echo
-echo "| class | rectangles | median s | peak RSS MiB | result |"
-echo "| --- | ---: | ---: | ---: | --- |"
+echo "The floor is \`identical\` at the same size: process start and reading the file."
+echo
+echo "| class | rectangles | median s | floor s | peak RSS MiB | result |"
+echo "| --- | ---: | ---: | ---: | ---: | --- |"
 for size in "${sizes[@]}"; do
+  [ -f "$work/identical-$size.dat" ] || "$tools/taldevon_generate" identical "$size" "$seed" >"$work/identical-$size.dat"
+  time_job identical "$size"
+  case ${job_rc[identical-$size]} in
+    0) floor=${job_out[identical-$size]%% *} ;;
+    124 | 137) floor=timeout ;;
+    *)
+      floor=FAILED
+      # Counted here only when no row of its own will count it.
+      [[ " ${classes[*]} " == *" identical "* ]] || failures=$((failures + 1))
+      ;;
+  esac
   for class in "${classes[@]}"; do
-    file="$work/$class-$size.dat"
     if too_big "$class" "$size"; then
-      echo "| $class | $size | timeout | - | not run: timed out at ${timed_out[$class]} |"
+      echo "| $class | $size | timeout | $floor | - | not run: timed out at ${timed_out[$class]} |"
       continue
     fi
-    rc=0
-    out=$(guarded $((runs * limit + 60)) "$tools/taldevon_timejob" "$job" "$file" "$runs" "$limit") || rc=$?
+    time_job "$class" "$size"
+    rc=${job_rc[$class-$size]}
     if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
       timed_out[$class]=$size
-      echo "| $class | $size | timeout | - | - |"
+      echo "| $class | $size | timeout | $floor | - | - |"
       continue
     fi
     if [ "$rc" != 0 ]; then
       failures=$((failures + 1))
-      echo "| $class | $size | FAILED (exit $rc) | - | - |"
+      echo "| $class | $size | FAILED (exit $rc) | $floor | - | - |"
       continue
     fi
-    read -r median rss result <<<"$out"
-    expected=$("$tools/taldevon_compare" --sweep-only "$file")
+    read -r median rss result <<<"${job_out[$class-$size]}"
+    expected=$("$tools/taldevon_compare" --sweep-only "$work/$class-$size.dat")
     if [ "$result" != "$expected" ]; then
       failures=$((failures + 1))
       result="**MISMATCH**: job $result, sweep line $expected"
     fi
-    echo "| $class | $size | $median | $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') | $result |"
+    echo "| $class | $size | $median | $floor | $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') | $result |"
   done
 done
 echo
 
-echo "## Engine against the sweep line and the floor (in process; plain marking only below 2e9 cell tests)"
+echo "## Engine against the sweep line (in process; plain marking only below 2e9 cell tests)"
 echo
-echo "| class | rectangles | sweep s | job s | floor s | job/floor | plain s | plain/job | job/sweep | cell tests | area |"
-echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
+echo "| class | rectangles | sweep s | job s | plain s | plain/job | job/sweep | cell tests | area |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
 for size in "${compare_sizes[@]}"; do
   for class in "${classes[@]}"; do
     file="$work/$class-$size.dat"
     [ -f "$file" ] || "$tools/taldevon_generate" "$class" "$size" "$seed" >"$file"
     if too_big "$class" "$size"; then
-      echo "| $class | $size | - | timeout | - | - | - | - | - | - | not run: job timed out at ${timed_out[$class]} |"
+      echo "| $class | $size | - | timeout | - | - | - | - | not run: job timed out at ${timed_out[$class]} |"
       continue
     fi
     rc=0
     out=$(guarded $((2 * limit + 60)) "$tools/taldevon_compare" "$file") || rc=$?
     if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
-      echo "| $class | $size | - | timeout | - | - | - | - | - | - | - |"
+      echo "| $class | $size | - | timeout | - | - | - | - | - |"
       continue
     fi
     if [ "$rc" != 0 ]; then
       failures=$((failures + 1))
-      echo "| $class | $size | **$(tail -n 1 <<<"${out:-FAILED (exit $rc)}")** | | | | | | | | |"
+      echo "| $class | $size | **$(tail -n 1 <<<"${out:-FAILED (exit $rc)}")** | | | | | | |"
       continue
     fi
     declare -A field=()
     for pair in $out; do field[${pair%%=*}]=${pair#*=}; done
-    echo "| $class | $size | ${field[sweep_s]} | ${field[job_s]} | ${field[floor_s]} | ${field[job/floor]} | ${field[plain_s]} | ${field[plain/job]} | ${field[job/sweep]} | ${field[cell_tests]} | ${field[area]} |"
+    echo "| $class | $size | ${field[sweep_s]} | ${field[job_s]} | ${field[plain_s]} | ${field[plain/job]} | ${field[job/sweep]} | ${field[cell_tests]} | ${field[area]} |"
     unset field
   done
 done
@@ -158,9 +183,9 @@ echo "## Microbenchmarks ($micro_rectangles rectangles)"
 echo
 echo '```'
 header=1
-for name in BM_ReadFile BM_Explain BM_MarkAll/uniform BM_MarkAll/nested BM_MarkAll/strips \
-  BM_MarkAll/tall BM_MarkAll/flat BM_MarkAll/worst; do
-  class=${name#BM_MarkAll/}
+for name in BM_ReadFile BM_Explain BM_SumCoveredCells/uniform BM_SumCoveredCells/nested \
+  BM_SumCoveredCells/strips BM_SumCoveredCells/tall BM_SumCoveredCells/flat BM_SumCoveredCells/worst; do
+  class=${name#BM_SumCoveredCells/}
   if [ "$class" != "$name" ] && too_big "$class" "$micro_rectangles"; then
     echo "$name: not run: the job timed out at ${timed_out[$class]} rectangles"
     continue

@@ -15,6 +15,14 @@ constexpr std::int32_t MaxRectangles = MaxPoints / 2;
 // one word's worth of bits too.
 constexpr std::int32_t BandHeight = 64;
 constexpr std::int32_t MaxBands = (MaxCells + BandHeight - 1) / BandHeight;
+// Aligned blocks of 1, 2, 4, ... bands, as a binary tree: block 1 holds every band, blocks 2k and
+// 2k + 1 the two halves of block k, and band b is block Leaves + b.
+constexpr std::int32_t BandTreeDepth = 9;
+constexpr std::int32_t MaxLeaves = 1 << BandTreeDepth;
+static_assert(MaxLeaves >= MaxBands, "a leaf for every band");
+constexpr std::int32_t MaxBlocks = 2 * MaxLeaves;
+// The bands a rectangle spans from top to bottom make up at most two blocks of each size.
+constexpr std::int32_t MaxBlocksPerRectangle = 2 * BandTreeDepth;
 // A row of cells as words of 64 columns, and the words of a row as bits.
 constexpr std::int32_t RowWords = (MaxCells + 63) / 64;
 constexpr std::int32_t RowWordGroups = (RowWords + 63) / 64;
@@ -39,35 +47,50 @@ struct SpanTable {
   }
 };
 
-// Covered: the flags of the band at hand, zero between bands. A cell of the band is covered
-// when its bit is set in its own row or in FullHeight, which holds what rectangles cover over
-// the band's whole height once for all its rows: a 20000-row grid of bytes would take 400 MB,
-// a band of bits takes 160 KB and stays in the cache.
-struct BandGrid {
+// Covered: the flags of the band at hand, and of the columns that rectangles cover over the
+// whole height of blocks of bands. A cell of the band is covered when its bit is set in its own
+// row or in FullHeight, which holds what rectangles cover over the band's whole height once for
+// all its rows: the whole grid as bytes would take 400 MB, a band of bits takes 160 KB and stays
+// in the cache.
+// Rows of a band's worth of cells, and which of their words may hold a flag.
+struct RowLayer {
   // Bit c of word w of row r: cell (first row of the band + r, 64 * w + c), 0-based.
-  std::uint64_t Rows[BandHeight][RowWords];
+  std::uint64_t Bits[BandHeight][RowWords];
   // Bit w of group g: word 64 * g + w of the row may hold a flag. Only those words are read.
-  std::uint64_t RowWordsUsed[BandHeight][RowWordGroups];
+  std::uint64_t Used[BandHeight][RowWordGroups];
+};
+
+struct BandGrid {
+  // The band's own rows: the flags of rectangles with an edge inside the band.
+  RowLayer Rows;
   std::uint64_t FullHeight[RowWords];
   // Bit w of group g: every column of word 64 * g + w is set in FullHeight.
   std::uint64_t FullWords[RowWordGroups];
   // The heights of the columns set in each word of FullHeight, modulo 2^32.
   std::uint32_t FullHeightOfWord[RowWords];
+  // The columns some rectangle covers over the whole height of every band of a block. A band's
+  // full-height row is what the blocks holding it cover: the blocks on its way to the root.
+  std::uint64_t Blocks[MaxBlocks][RowWords];
+  // Path[d]: what the blocks of depth 0..d on the band's way to the root cover together. The
+  // next band shares the upper part of the way, and only the rest is worked out again.
+  std::uint64_t Path[BandTreeDepth + 1][RowWords];
 };
 
-// Which rectangles reach which band, and in what order the full-height parts are taken.
+// Which rectangles reach which band, and which blocks of bands each spans from top to bottom.
 struct BandSchedule {
-  // The rectangles with an edge in band b: AtBand[BandStart[b]..BandStart[b + 1] - 1].
+  // What the rectangles with an edge inside band b, which they do not cover from top to bottom,
+  // cover of it, in ascending order of first column: AtBand[BandStart[b]..BandStart[b + 1] - 1].
   std::int32_t BandStart[MaxBands + 1];
-  std::int32_t AtBand[2 * MaxRectangles];
-  // The columns of the rectangles in ascending order of their first column (0-based, both
-  // included), and the place of each rectangle in that order.
-  struct ColumnRange {
-    std::int32_t Low, High;
-  } ColumnsByLow[MaxRectangles];
-  std::int32_t PlaceByLowY[MaxRectangles];
-  // Bit p: rectangle ByLowY[p] covers the band at hand over its whole height.
-  std::uint64_t Spanning[(MaxRectangles + 63) / 64];
-  // Counting-sort tallies, by band and by LowY.
+  struct BandPart {
+    // Rows counted from the band's first, columns from the grid's first; both ends included.
+    std::int32_t Top, Bottom, LowColumn, HighColumn;
+  } AtBand[2 * MaxRectangles];
+  // The rectangles spanning block k from top to bottom, in ascending order of their first
+  // column: InBlock[BlockStart[k]..BlockStart[k + 1] - 1].
+  std::int32_t BlockStart[MaxBlocks + 1];
+  std::int32_t InBlock[MaxBlocksPerRectangle * MaxRectangles];
+  // The rectangles in ascending order of their first column.
+  std::int32_t ByFirstColumn[MaxRectangles];
+  // Counting-sort tallies, by band, by block and by first column.
   std::int32_t Tally[MaxPoints + 1];
 };

@@ -28,6 +28,12 @@ std::uint64_t RangeInWord(std::int32_t Word, std::int32_t Low, std::int32_t High
   return Bits;
 }
 
+// Sets columns Low..High of a row of bits; nothing when High < Low.
+void SetColumns(std::uint64_t *Row, std::int32_t Low, std::int32_t High) {
+  for (std::int32_t Word = Low / 64; Low <= High && Word <= High / 64; ++Word)
+    Row[Word] |= RangeInWord(Word, Low, High);
+}
+
 // Without a population count instruction in the baseline instruction set, std::popcount is a
 // library call; this is the same count in a dozen inline operations.
 std::int32_t CountBits(std::uint64_t Bits) {
@@ -47,50 +53,69 @@ BandSweep::BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctT
                      BandSchedule &Schedule, BandGrid &Covered)
     : Spans(Spans), Count(Count), X(&Lists.X[1]), Y(&Lists.Y[1]),
       Rows(std::max(Lists.XCount - 1, 0)), Columns(std::max(Lists.YCount - 1, 0)),
-      Words((Columns + 63) / 64), Bands((Rows + BandHeight - 1) / BandHeight), Schedule(Schedule),
-      Covered(Covered) {
+      Words((Columns + 63) / 64), Bands((Rows + BandHeight - 1) / BandHeight),
+      Depth(std::bit_width(static_cast<std::uint32_t>(std::max(Bands, 1) - 1))), Leaves(1 << Depth),
+      Schedule(Schedule), Covered(Covered) {
   assert(0 <= Count && Count <= MaxRectangles);
   assert(0 <= Lists.XCount && Lists.XCount <= MaxPoints && 0 <= Lists.YCount && Lists.YCount <= MaxPoints);
-  ScheduleByBand();
   OrderByFirstColumn();
-  std::fill(Schedule.Spanning, Schedule.Spanning + (Scheduled + 63) / 64, 0);
+  ScheduleByBand();
+  ScheduleByBlock();
+  PaintBlocks();
+}
+
+BandSweep::~BandSweep() {
+  for (std::int32_t Block = 1; Block < 2 * Leaves; ++Block)
+    if (Schedule.BlockStart[Block + 1] > Schedule.BlockStart[Block])
+      std::fill(Covered.Blocks[Block], Covered.Blocks[Block] + Words, 0);
+  for (std::int32_t Level = 0; Level <= Depth; ++Level)
+    std::fill(Covered.Path[Level], Covered.Path[Level] + Words, 0);
+  std::fill(Covered.FullHeight, Covered.FullHeight + Words, 0);
+  std::fill(Covered.FullHeightOfWord, Covered.FullHeightOfWord + Words, 0);
+  std::fill(Covered.FullWords, Covered.FullWords + RowWordGroups, 0);
 }
 
 bool BandSweep::CoversNothing(const CellSpan &Span) {
   return Span.LowX >= Span.HighX || Span.LowY >= Span.HighY;
 }
 
-// Each rectangle goes to the bands of its two edges, once if they share one: a counting sort by
-// band, counted in Tally first.
+// A rectangle reaches the bands of its edges without covering them from top to bottom unless
+// its edge lies on the band's own edge. Each such band gets the rectangle's part of it, once if
+// both edges share the band, in order of first column: a counting sort by band, counted in
+// Tally first.
 void BandSweep::ScheduleByBand() {
   std::int32_t *Tally = Schedule.Tally;
   std::fill(Tally, Tally + Bands + 1, 0);
-  Scheduled = 0;
   auto ForEachEdgeBand = [&](auto Take) {
-    for (std::int32_t Rectangle = 1; Rectangle <= Count; ++Rectangle) {
-      const CellSpan &Span = Spans[Rectangle];
-      if (CoversNothing(Span))
-        continue;
+    for (std::int32_t Place = 0; Place < Scheduled; ++Place) {
+      const CellSpan &Span = Spans[Schedule.ByFirstColumn[Place]];
       assert(1 <= Span.LowX && Span.HighX <= Rows + 1 && 1 <= Span.LowY && Span.HighY <= Columns + 1);
+      const FullBands Full = FullBandsOf(Span);
       const std::int32_t Low = (Span.LowX - 1) / BandHeight, High = (Span.HighX - 2) / BandHeight;
-      Take(Low, Rectangle);
-      if (High != Low)
-        Take(High, Rectangle);
+      const bool LowPartly = Low < Full.FirstFull, HighPartly = High > Full.LastFull;
+      if (LowPartly)
+        Take(Low, Span);
+      if (HighPartly && !(High == Low && LowPartly))
+        Take(High, Span);
     }
   };
-  ForEachEdgeBand([&](std::int32_t Band, std::int32_t) { ++Tally[Band]; });
+  ForEachEdgeBand([&](std::int32_t Band, const CellSpan &) { ++Tally[Band]; });
   std::int32_t Start = 0;
   for (std::int32_t Band = 0; Band <= Bands; ++Band) {
     Schedule.BandStart[Band] = Start;
     Start += Tally[Band];
     Tally[Band] = 0;
   }
-  ForEachEdgeBand([&](std::int32_t Band, std::int32_t Rectangle) {
-    Schedule.AtBand[Schedule.BandStart[Band] + Tally[Band]++] = Rectangle;
+  ForEachEdgeBand([&](std::int32_t Band, const CellSpan &Span) {
+    const std::int32_t First = FirstRow(Band);
+    Schedule.AtBand[Schedule.BandStart[Band] + Tally[Band]++] = {
+        std::max(Span.LowX - 1, First) - First, std::min(Span.HighX - 2, LastRow(Band)) - First,
+        Span.LowY - 1, Span.HighY - 2};
   });
 }
 
-// A counting sort by first column, so that the full-height row is built run after run.
+// A counting sort by first column, so that each block's rectangles come in that order and merge
+// into runs as they come.
 void BandSweep::OrderByFirstColumn() {
   std::int32_t *Tally = Schedule.Tally;
   std::fill(Tally, Tally + Columns + 1, 0);
@@ -102,14 +127,69 @@ void BandSweep::OrderByFirstColumn() {
     Tally[Column] = Start;
     Start += Here;
   }
-  for (std::int32_t Rectangle = 1; Rectangle <= Count; ++Rectangle) {
-    const CellSpan &Span = Spans[Rectangle];
-    if (CoversNothing(Span))
-      continue;
-    const std::int32_t Place = Tally[Span.LowY - 1]++;
-    Schedule.ColumnsByLow[Place] = {Span.LowY - 1, Span.HighY - 2};
-    Schedule.PlaceByLowY[Rectangle - 1] = Place;
-    ++Scheduled;
+  Scheduled = 0;
+  for (std::int32_t Rectangle = 1; Rectangle <= Count; ++Rectangle)
+    if (!CoversNothing(Spans[Rectangle])) {
+      Schedule.ByFirstColumn[Tally[Spans[Rectangle].LowY - 1]++] = Rectangle;
+      ++Scheduled;
+    }
+}
+
+// The bands First..Last as the fewest aligned blocks, at most two of each size, bottom up.
+template <typename TakeBlock>
+void BandSweep::ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Take) const {
+  for (std::int32_t Low = Leaves + First, High = Leaves + Last + 1; Low < High; Low /= 2, High /= 2) {
+    if (Low % 2 == 1)
+      Take(Low++);
+    if (High % 2 == 1)
+      Take(--High);
+  }
+}
+
+// Each rectangle goes to the blocks that make up the bands it spans from top to bottom, in
+// order of first column: a counting sort by block.
+void BandSweep::ScheduleByBlock() {
+  std::int32_t *Tally = Schedule.Tally;
+  std::fill(Tally, Tally + 2 * Leaves, 0);
+  auto ForEachSpannedBlock = [&](auto Take) {
+    for (std::int32_t Place = 0; Place < Scheduled; ++Place) {
+      const std::int32_t Rectangle = Schedule.ByFirstColumn[Place];
+      const FullBands Full = FullBandsOf(Spans[Rectangle]);
+      if (Full.FirstFull <= Full.LastFull)
+        ForEachBlock(Full.FirstFull, Full.LastFull, [&](std::int32_t Block) { Take(Block, Rectangle); });
+    }
+  };
+  ForEachSpannedBlock([&](std::int32_t Block, std::int32_t) { ++Tally[Block]; });
+  std::int32_t Start = 0;
+  for (std::int32_t Block = 0; Block < 2 * Leaves; ++Block) {
+    Schedule.BlockStart[Block] = Start;
+    Start += Tally[Block];
+    Tally[Block] = 0;
+  }
+  Schedule.BlockStart[2 * Leaves] = Start;
+  ForEachSpannedBlock([&](std::int32_t Block, std::int32_t Rectangle) {
+    Schedule.InBlock[Schedule.BlockStart[Block] + Tally[Block]++] = Rectangle;
+  });
+}
+
+// Each block's rectangles, taken in order of their first columns, merge into runs before any
+// bit is set: a column that many rectangles cover is set once, not once for each of them.
+void BandSweep::PaintBlocks() {
+  for (std::int32_t Block = 1; Block < 2 * Leaves; ++Block) {
+    std::uint64_t *Row = Covered.Blocks[Block];
+    std::int32_t RunLow = 0, RunHigh = -1;
+    for (std::int32_t Index = Schedule.BlockStart[Block]; Index < Schedule.BlockStart[Block + 1]; ++Index) {
+      const CellSpan &Span = Spans[Schedule.InBlock[Index]];
+      const std::int32_t Low = Span.LowY - 1, High = Span.HighY - 2;
+      if (Low > RunHigh + 1) {
+        SetColumns(Row, RunLow, RunHigh);
+        RunLow = Low;
+        RunHigh = High;
+      } else {
+        RunHigh = std::max(RunHigh, High);
+      }
+    }
+    SetColumns(Row, RunLow, RunHigh);
   }
 }
 
@@ -124,102 +204,90 @@ BandSweep::FullBands BandSweep::FullBandsOf(const CellSpan &Span) const {
           Last == LastRow(LastBand) ? LastBand : LastBand - 1};
 }
 
-void BandSweep::SetSpanning(std::int32_t Rectangle, bool On) {
-  const std::int32_t Place = Schedule.PlaceByLowY[Rectangle - 1];
-  const std::uint64_t Bit = std::uint64_t{1} << (Place % 64);
-  if (On)
-    Schedule.Spanning[Place / 64] |= Bit;
-  else
-    Schedule.Spanning[Place / 64] &= ~Bit;
-}
-
+// The parts of the band that its rectangles cover, each marked on its own where that is cheap,
+// or else merged row by row into runs, as the blocks' rectangles are: each cell is then set once
+// however many parts cover it, and a band costs at most a pass over its rows, however many
+// edges fall inside it.
 void BandSweep::MarkBand(std::int32_t Band) {
   assert(0 <= Band && Band < Bands);
-  const std::int32_t First = FirstRow(Band), Last = LastRow(Band);
-  const std::int32_t *Edges = Schedule.AtBand + Schedule.BandStart[Band];
-  const std::int32_t EdgeCount = Schedule.BandStart[Band + 1] - Schedule.BandStart[Band];
-  // Whatever starts spanning the band's whole height here joins the full-height row, whatever
-  // stopped at the band before leaves it.
-  for (std::int32_t Index = 0; Index < EdgeCount; ++Index) {
-    const FullBands Full = FullBandsOf(Spans[Edges[Index]]);
-    if (Full.FirstFull <= Full.LastFull && (Band == Full.FirstFull || Band == Full.LastFull + 1))
-      SetSpanning(Edges[Index], Band == Full.FirstFull);
+  BuildFullHeight(Band);
+  const BandSchedule::BandPart *Parts = Schedule.AtBand + Schedule.BandStart[Band];
+  const std::int32_t PartCount = Schedule.BandStart[Band + 1] - Schedule.BandStart[Band];
+  const std::int32_t BandRows = LastRow(Band) - FirstRow(Band) + 1;
+  std::int64_t OneByOne = 0;
+  for (std::int32_t Index = 0; Index < PartCount; ++Index)
+    OneByOne += std::int64_t{Parts[Index].Bottom - Parts[Index].Top + 1} *
+                (Parts[Index].HighColumn / 64 - Parts[Index].LowColumn / 64 + 1);
+  if (OneByOne <= std::int64_t{BandRows} * (PartCount + Words)) {
+    for (std::int32_t Index = 0; Index < PartCount; ++Index)
+      MarkColumns(Parts[Index].Top, Parts[Index].Bottom, Parts[Index].LowColumn, Parts[Index].HighColumn);
+    return;
   }
-  BuildFullHeight();
-  for (std::int32_t Index = 0; Index < EdgeCount; ++Index) {
-    const CellSpan &Span = Spans[Edges[Index]];
-    const FullBands Full = FullBandsOf(Span);
-    if (Band < Full.FirstFull || Band > Full.LastFull)
-      MarkRectangle(std::max(Span.LowX - 1, First) - First, std::min(Span.HighX - 2, Last) - First,
-                    Span.LowY - 1, Span.HighY - 2);
-    // Spanning from the next band on, or no more after this one.
-    if (Full.FirstFull <= Full.LastFull && (Band + 1 == Full.FirstFull || Band == Full.LastFull))
-      SetSpanning(Edges[Index], Band + 1 == Full.FirstFull);
-  }
-}
-
-// The full-height row from the rectangles spanning the band, taken in order of their first
-// columns so that overlapping ones merge into one run before any bit is set: a column that many
-// rectangles cover is set once, not once for each of them.
-void BandSweep::BuildFullHeight() {
-  std::fill(Covered.FullHeight, Covered.FullHeight + Words, 0);
-  std::fill(Covered.FullHeightOfWord, Covered.FullHeightOfWord + Words, 0);
-  const auto *Values = reinterpret_cast<const std::uint32_t *>(Y);
-  // The heights of a run's columns telescope, in each word it reaches and in the whole row.
-  auto SetColumns = [&](std::int32_t Low, std::int32_t High) {
-    const std::uint32_t Heights = Values[High + 1] - Values[Low];
-    FullHeightHeights += Heights;
-    const std::int32_t LowWord = Low / 64, HighWord = High / 64;
-    if (LowWord == HighWord) {
-      Covered.FullHeight[LowWord] |= RangeInWord(LowWord, Low, High);
-      Covered.FullHeightOfWord[LowWord] += Heights;
-      return;
-    }
-    for (std::int32_t Word = LowWord; Word <= HighWord; ++Word) {
-      Covered.FullHeight[Word] |= RangeInWord(Word, Low, High);
-      Covered.FullHeightOfWord[Word] +=
-          Values[std::min(High, Word * 64 + 63) + 1] - Values[std::max(Low, Word * 64)];
-    }
-  };
-  FullHeightHeights = 0;
-  std::int32_t RunLow = 0, RunHigh = -2;
-  for (std::int32_t Word = 0; Word < (Scheduled + 63) / 64; ++Word)
-    for (std::uint64_t Bits = Schedule.Spanning[Word]; Bits != 0; Bits &= Bits - 1) {
-      const BandSchedule::ColumnRange Range = Schedule.ColumnsByLow[Word * 64 + std::countr_zero(Bits)];
-      if (Range.Low > RunHigh + 1) {
-        if (RunHigh >= RunLow)
-          SetColumns(RunLow, RunHigh);
-        RunLow = Range.Low;
-        RunHigh = Range.High;
+  for (std::int32_t Row = 0; Row < BandRows; ++Row) {
+    std::int32_t RunLow = 0, RunHigh = -1;
+    for (std::int32_t Index = 0; Index < PartCount; ++Index) {
+      const BandSchedule::BandPart &Part = Parts[Index];
+      if (Row < Part.Top || Row > Part.Bottom)
+        continue;
+      if (Part.LowColumn > RunHigh + 1) {
+        MarkColumns(Row, Row, RunLow, RunHigh);
+        RunLow = Part.LowColumn;
+        RunHigh = Part.HighColumn;
       } else {
-        RunHigh = std::max(RunHigh, Range.High);
+        RunHigh = std::max(RunHigh, Part.HighColumn);
       }
     }
-  if (RunHigh >= RunLow)
-    SetColumns(RunLow, RunHigh);
-
-  std::fill(Covered.FullWords, Covered.FullWords + RowWordGroups, 0);
-  for (std::int32_t Word = 0; Word < Words; ++Word)
-    if (Covered.FullHeight[Word] == RangeInWord(Word, 0, Columns - 1))
-      Covered.FullWords[Word / 64] |= std::uint64_t{1} << (Word % 64);
+    MarkColumns(Row, Row, RunLow, RunHigh);
+  }
 }
 
-// Rows FirstRowInBand..LastRowInBand of the band by columns LowColumn..HighColumn, 0-based. Words
+// The band's full-height row: what the blocks on its way to the root cover. Only the part of
+// the way below where it leaves the previous band's is worked out again, and only the words
+// that change have their heights worked out again, from the columns they gain and lose.
+void BandSweep::BuildFullHeight(std::int32_t Band) {
+  const std::int32_t Leaf = Leaves + Band;
+  const std::int32_t Shared = Depth - std::countr_zero(static_cast<std::uint32_t>(Leaf));
+  for (std::int32_t Level = Band == 0 ? 0 : Shared; Level <= Depth; ++Level) {
+    const std::uint64_t *Block = Covered.Blocks[Leaf >> (Depth - Level)];
+    const std::uint64_t *Above = Level > 0 ? Covered.Path[Level - 1] : nullptr;
+    std::uint64_t *Way = Covered.Path[Level];
+    for (std::int32_t Word = 0; Word < Words; ++Word)
+      Way[Word] = (Above != nullptr ? Above[Word] : 0) | Block[Word];
+  }
+  const std::uint64_t *Now = Covered.Path[Depth];
+  for (std::int32_t Word = 0; Word < Words; ++Word) {
+    const std::uint64_t Before = Covered.FullHeight[Word];
+    if (Now[Word] == Before)
+      continue;
+    // Wraps modulo 2^32 on purpose, like every sum of heights here.
+    const std::uint32_t Change = HeightsOf(Word, Now[Word] & ~Before) - HeightsOf(Word, Before & ~Now[Word]);
+    Covered.FullHeightOfWord[Word] += Change;
+    FullHeightHeights += Change;
+    Covered.FullHeight[Word] = Now[Word];
+    const std::uint64_t Bit = std::uint64_t{1} << (Word % 64);
+    if (Now[Word] == RangeInWord(Word, 0, Columns - 1))
+      Covered.FullWords[Word / 64] |= Bit;
+    else
+      Covered.FullWords[Word / 64] &= ~Bit;
+  }
+}
+
+// Rows Top..Bottom of the band by columns Low..High, 0-based; nothing when High < Low. Words
 // the full-height row already fills are left alone: their cells are flagged there.
-void BandSweep::MarkRectangle(std::int32_t FirstRowInBand, std::int32_t LastRowInBand,
-                              std::int32_t LowColumn, std::int32_t HighColumn) {
-  assert(0 <= FirstRowInBand && FirstRowInBand <= LastRowInBand && LastRowInBand < BandHeight);
-  assert(0 <= LowColumn && LowColumn <= HighColumn && HighColumn < Columns);
-  const std::int32_t LowWord = LowColumn / 64, HighWord = HighColumn / 64;
+void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low, std::int32_t High) {
+  assert(0 <= Top && Top <= Bottom && Bottom < BandHeight && High < Columns);
+  if (High < Low)
+    return;
+  const std::int32_t LowWord = Low / 64, HighWord = High / 64;
   for (std::int32_t Group = LowWord / 64; Group <= HighWord / 64; ++Group) {
     const std::uint64_t Open = RangeInWord(Group, LowWord, HighWord) & ~Covered.FullWords[Group];
     if (Open == 0)
       continue;
-    for (std::int32_t Row = FirstRowInBand; Row <= LastRowInBand; ++Row) {
-      Covered.RowWordsUsed[Row][Group] |= Open;
+    for (std::int32_t Row = Top; Row <= Bottom; ++Row) {
+      Covered.Rows.Used[Row][Group] |= Open;
       for (std::uint64_t Bits = Open; Bits != 0; Bits &= Bits - 1) {
         const std::int32_t Word = Group * 64 + std::countr_zero(Bits);
-        Covered.Rows[Row][Word] |= RangeInWord(Word, LowColumn, HighColumn);
+        Covered.Rows.Bits[Row][Word] |= RangeInWord(Word, Low, High);
       }
     }
   }
@@ -228,7 +296,7 @@ void BandSweep::MarkRectangle(std::int32_t FirstRowInBand, std::int32_t LastRowI
 bool BandSweep::IsFlagged(std::int32_t RowInBand, std::int32_t Column) const {
   assert(0 <= RowInBand && RowInBand < BandHeight && 0 <= Column && Column < Columns);
   const std::uint64_t Bit = std::uint64_t{1} << (Column % 64);
-  return ((Covered.Rows[RowInBand][Column / 64] | Covered.FullHeight[Column / 64]) & Bit) != 0;
+  return ((Covered.Rows.Bits[RowInBand][Column / 64] | Covered.FullHeight[Column / 64]) & Bit) != 0;
 }
 
 // The heights of the columns set in word Word, modulo 2^32: for each run, the y value after its
@@ -271,14 +339,14 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
   for (std::int32_t Row = 0; Row <= Last - First; ++Row) {
     std::uint32_t Heights = 0;
     for (std::int32_t Group = 0; Group < RowWordGroups; ++Group) {
-      std::uint64_t Used = Covered.RowWordsUsed[Row][Group];
+      std::uint64_t Used = Covered.Rows.Used[Row][Group];
       if (Used == 0)
         continue;
-      Covered.RowWordsUsed[Row][Group] = 0;
+      Covered.Rows.Used[Row][Group] = 0;
       for (; Used != 0; Used &= Used - 1) {
         const std::int32_t Word = Group * 64 + std::countr_zero(Used);
-        const std::uint64_t New = Covered.Rows[Row][Word] & ~Covered.FullHeight[Word];
-        Covered.Rows[Row][Word] = 0;
+        const std::uint64_t New = Covered.Rows.Bits[Row][Word] & ~Covered.FullHeight[Word];
+        Covered.Rows.Bits[Row][Word] = 0;
         if (New != 0)
           Heights += HeightsOfNew(Word, New);
       }
@@ -296,8 +364,5 @@ std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count, const 
     Sweep.MarkBand(Band);
     Area += Sweep.SumBand(Band);
   }
-  // The full-height row is rebuilt from zero at every band; leave it zero for the next caller.
-  std::fill(Covered.FullHeight, Covered.FullHeight + RowWords, 0);
-  std::fill(Covered.FullWords, Covered.FullWords + RowWordGroups, 0);
   return Area;
 }

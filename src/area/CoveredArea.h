@@ -28,6 +28,10 @@ class BandSweep {
 public:
   BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
             BandSchedule &Schedule, BandGrid &Covered);
+  // Leaves Covered zero again, for the next sweep on the same storage.
+  ~BandSweep();
+  BandSweep(const BandSweep &) = delete;
+  BandSweep &operator=(const BandSweep &) = delete;
 
   std::int32_t BandCount() const { return Bands; }
   // Rows First..Last (0-based) of band Band.
@@ -49,11 +53,13 @@ private:
   static bool CoversNothing(const CellSpan &Span);
   void ScheduleByBand();
   void OrderByFirstColumn();
+  void ScheduleByBlock();
+  void PaintBlocks();
+  template <typename TakeBlock>
+  void ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Take) const;
   FullBands FullBandsOf(const CellSpan &Span) const;
-  void SetSpanning(std::int32_t Rectangle, bool On);
-  void BuildFullHeight();
-  void MarkRectangle(std::int32_t FirstRowInBand, std::int32_t LastRowInBand, std::int32_t LowColumn,
-                     std::int32_t HighColumn);
+  void BuildFullHeight(std::int32_t Band);
+  void MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low, std::int32_t High);
   std::uint32_t HeightsOf(std::int32_t Word, std::uint64_t Bits) const;
   std::uint32_t HeightsOfNew(std::int32_t Word, std::uint64_t New) const;
 
@@ -65,6 +71,8 @@ private:
   const std::int32_t *X;
   const std::int32_t *Y;
   std::int32_t Rows, Columns, Words, Bands;
+  // The tree of blocks of bands: Leaves = 2^Depth >= Bands.
+  std::int32_t Depth, Leaves;
   BandSchedule &Schedule;
   BandGrid &Covered;
   std::uint32_t FullHeightHeights = 0;

@@ -91,16 +91,18 @@ protected:
       MarkRectangleCellByCell(Reference, DistinctX, DistinctY, S.LowX, S.HighX, S.LowY, S.HighY,
                               ReferenceTotal);
     }
-    BandSweep Sweep(*Work.Spans, Count, Lists(), *Work.Schedule, *Work.Covered);
     std::uint32_t Total = 0;
-    for (std::int32_t Band = 0; Band < Sweep.BandCount(); ++Band) {
-      Sweep.MarkBand(Band);
-      for (std::int32_t Row = Sweep.FirstRow(Band); Row <= Sweep.LastRow(Band); ++Row)
-        for (std::int32_t Column = 0; Column < CountY - 1; ++Column)
-          ASSERT_EQ(Sweep.IsFlagged(Row - Sweep.FirstRow(Band), Column),
-                    Reference.Cell(Row + 1, Column + 1) != 0)
-              << What << ": row " << Row << ", column " << Column << " (0-based)";
-      Total += Sweep.SumBand(Band);
+    {
+      BandSweep Sweep(*Work.Spans, Count, Lists(), *Work.Schedule, *Work.Covered);
+      for (std::int32_t Band = 0; Band < Sweep.BandCount(); ++Band) {
+        Sweep.MarkBand(Band);
+        for (std::int32_t Row = Sweep.FirstRow(Band); Row <= Sweep.LastRow(Band); ++Row)
+          for (std::int32_t Column = 0; Column < CountY - 1; ++Column)
+            ASSERT_EQ(Sweep.IsFlagged(Row - Sweep.FirstRow(Band), Column),
+                      Reference.Cell(Row + 1, Column + 1) != 0)
+                << What << ": row " << Row << ", column " << Column << " (0-based)";
+        Total += Sweep.SumBand(Band);
+      }
     }
     EXPECT_EQ(Total, ReferenceTotal) << What;
     EXPECT_EQ(Total, UnionAreaBySweep(AsRectangles())) << What;
@@ -202,6 +204,19 @@ TEST_F(CoveredArea, HolesInsideFullHeightPartsAreFilledOnlyWhereCovered) {
   ExpectSameAsReference("staircase with holes");
 }
 
+TEST_F(CoveredArea, ManyWidePartsOfABandMergeWithoutFillingTheirGaps) {
+  // Parts of a band many rows deep and many words wide are merged row by row before they are
+  // marked; parts one column apart must stay apart, and parts that touch or overlap must join.
+  MakeLists(300, 1400);
+  for (std::int32_t Index = 0; Index < 240; ++Index) {
+    const std::int32_t Lane = Pick(0, 12), Band = Pick(0, 3);
+    const std::int32_t LowY = Lane * 101 + 1 + (Lane % 3 == 0 ? Pick(0, 1) : 0);
+    const std::int32_t LowX = Band * 64 + 1 + Pick(1, 5);
+    Add(LowX, Band * 64 + 1 + Pick(55, 62), LowY, std::min(LowY + 100 - Pick(0, 1), CountY));
+  }
+  ExpectSameAsReference("wide parts one column apart");
+}
+
 TEST_F(CoveredArea, WorkedExamples) {
   struct Example {
     const char *Name;
@@ -271,7 +286,7 @@ TEST_F(CoveredArea, LeavesItsWorkingStorageZero) {
   const std::uint32_t First = Fast();
   EXPECT_EQ(Fast(), First);
   const auto *Bytes = reinterpret_cast<const unsigned char *>(Work.Covered.get());
-  EXPECT_TRUE(std::all_of(Bytes, Bytes + offsetof(BandGrid, FullHeightOfWord), [](unsigned char Byte) { return Byte == 0; }));
+  EXPECT_TRUE(std::all_of(Bytes, Bytes + sizeof(BandGrid), [](unsigned char Byte) { return Byte == 0; }));
 }
 
 } // namespace

@@ -52,28 +52,31 @@ struct SpanTable {
 // row or in FullHeight, which holds what rectangles cover over the band's whole height once for
 // all its rows: the whole grid as bytes would take 400 MB, a band of bits takes 160 KB and stays
 // in the cache.
-// Rows of a band's worth of cells, and which of their words may hold a flag.
-struct RowLayer {
-  // Bit c of word w of row r: cell (first row of the band + r, 64 * w + c), 0-based.
-  std::uint64_t Bits[BandHeight][RowWords];
-  // Bit w of group g: word 64 * g + w of the row may hold a flag. Only those words are read.
-  std::uint64_t Used[BandHeight][RowWordGroups];
-};
-
+// Covered: the flags of the band at hand, and of the columns that rectangles cover over the
+// whole height of blocks of bands. A cell of the band is covered when its bit is set in its own
+// row or in FullHeight, which holds what rectangles cover over the band's whole height once for
+// all its rows: the whole grid as bytes would take 400 MB, a band of bits takes 160 KB and stays
+// in the cache. Rows of bits lie as close together as the grid's own width allows, Words words
+// apart, so that a small grid touches few pages.
 struct BandGrid {
-  // The band's own rows: the flags of rectangles with an edge inside the band.
-  RowLayer Rows;
+  // The band's own rows, the flags of rectangles with an edge inside the band: bit c of word w
+  // of row r, Rows[r * Words + w], is cell (first row of the band + r, 64 * w + c), 0-based.
+  std::uint64_t Rows[BandHeight * RowWords];
+  // Bit w of group g: word 64 * g + w of the row may hold a flag. Only those words are read.
+  std::uint64_t RowWordsUsed[BandHeight][RowWordGroups];
   std::uint64_t FullHeight[RowWords];
   // Bit w of group g: every column of word 64 * g + w is set in FullHeight.
   std::uint64_t FullWords[RowWordGroups];
   // The heights of the columns set in each word of FullHeight, modulo 2^32.
   std::uint32_t FullHeightOfWord[RowWords];
-  // The columns some rectangle covers over the whole height of every band of a block. A band's
-  // full-height row is what the blocks holding it cover: the blocks on its way to the root.
-  std::uint64_t Blocks[MaxBlocks][RowWords];
-  // Path[d]: what the blocks of depth 0..d on the band's way to the root cover together. The
-  // next band shares the upper part of the way, and only the rest is worked out again.
-  std::uint64_t Path[BandTreeDepth + 1][RowWords];
+  // Block k's row, from Blocks[k * Words]: the columns some rectangle covers over the whole
+  // height of every band of the block. A band's full-height row is what the blocks holding it
+  // cover: the blocks on its way to the root.
+  std::uint64_t Blocks[MaxBlocks * RowWords];
+  // Row d, from Path[d * Words]: what the blocks of depth 0..d on the band's way to the root
+  // cover together. The next band shares the upper part of the way, and only the rest is worked
+  // out again.
+  std::uint64_t Path[(BandTreeDepth + 1) * RowWords];
 };
 
 // Which rectangles reach which band, and which blocks of bands each spans from top to bottom.

@@ -67,9 +67,9 @@ BandSweep::BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctT
 BandSweep::~BandSweep() {
   for (std::int32_t Block = 1; Block < 2 * Leaves; ++Block)
     if (Schedule.BlockStart[Block + 1] > Schedule.BlockStart[Block])
-      std::fill(Covered.Blocks[Block], Covered.Blocks[Block] + Words, 0);
+      std::fill_n(BlockRow(Block), Words, 0);
   for (std::int32_t Level = 0; Level <= Depth; ++Level)
-    std::fill(Covered.Path[Level], Covered.Path[Level] + Words, 0);
+    std::fill_n(PathRow(Level), Words, 0);
   std::fill(Covered.FullHeight, Covered.FullHeight + Words, 0);
   std::fill(Covered.FullHeightOfWord, Covered.FullHeightOfWord + Words, 0);
   std::fill(Covered.FullWords, Covered.FullWords + RowWordGroups, 0);
@@ -176,7 +176,7 @@ void BandSweep::ScheduleByBlock() {
 // bit is set: a column that many rectangles cover is set once, not once for each of them.
 void BandSweep::PaintBlocks() {
   for (std::int32_t Block = 1; Block < 2 * Leaves; ++Block) {
-    std::uint64_t *Row = Covered.Blocks[Block];
+    std::uint64_t *Row = BlockRow(Block);
     std::int32_t RunLow = 0, RunHigh = -1;
     for (std::int32_t Index = Schedule.BlockStart[Block]; Index < Schedule.BlockStart[Block + 1]; ++Index) {
       const CellSpan &Span = Spans[Schedule.InBlock[Index]];
@@ -248,13 +248,13 @@ void BandSweep::BuildFullHeight(std::int32_t Band) {
   const std::int32_t Leaf = Leaves + Band;
   const std::int32_t Shared = Depth - std::countr_zero(static_cast<std::uint32_t>(Leaf));
   for (std::int32_t Level = Band == 0 ? 0 : Shared; Level <= Depth; ++Level) {
-    const std::uint64_t *Block = Covered.Blocks[Leaf >> (Depth - Level)];
-    const std::uint64_t *Above = Level > 0 ? Covered.Path[Level - 1] : nullptr;
-    std::uint64_t *Way = Covered.Path[Level];
+    const std::uint64_t *Block = BlockRow(Leaf >> (Depth - Level));
+    const std::uint64_t *Above = Level > 0 ? PathRow(Level - 1) : nullptr;
+    std::uint64_t *Way = PathRow(Level);
     for (std::int32_t Word = 0; Word < Words; ++Word)
       Way[Word] = (Above != nullptr ? Above[Word] : 0) | Block[Word];
   }
-  const std::uint64_t *Now = Covered.Path[Depth];
+  const std::uint64_t *Now = PathRow(Depth);
   for (std::int32_t Word = 0; Word < Words; ++Word) {
     const std::uint64_t Before = Covered.FullHeight[Word];
     if (Now[Word] == Before)
@@ -284,10 +284,10 @@ void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t 
     if (Open == 0)
       continue;
     for (std::int32_t Row = Top; Row <= Bottom; ++Row) {
-      Covered.Rows.Used[Row][Group] |= Open;
+      Covered.RowWordsUsed[Row][Group] |= Open;
       for (std::uint64_t Bits = Open; Bits != 0; Bits &= Bits - 1) {
         const std::int32_t Word = Group * 64 + std::countr_zero(Bits);
-        Covered.Rows.Bits[Row][Word] |= RangeInWord(Word, Low, High);
+        BandRow(Row)[Word] |= RangeInWord(Word, Low, High);
       }
     }
   }
@@ -296,7 +296,7 @@ void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t 
 bool BandSweep::IsFlagged(std::int32_t RowInBand, std::int32_t Column) const {
   assert(0 <= RowInBand && RowInBand < BandHeight && 0 <= Column && Column < Columns);
   const std::uint64_t Bit = std::uint64_t{1} << (Column % 64);
-  return ((Covered.Rows.Bits[RowInBand][Column / 64] | Covered.FullHeight[Column / 64]) & Bit) != 0;
+  return ((BandRow(RowInBand)[Column / 64] | Covered.FullHeight[Column / 64]) & Bit) != 0;
 }
 
 // The heights of the columns set in word Word, modulo 2^32: for each run, the y value after its
@@ -339,14 +339,14 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
   for (std::int32_t Row = 0; Row <= Last - First; ++Row) {
     std::uint32_t Heights = 0;
     for (std::int32_t Group = 0; Group < RowWordGroups; ++Group) {
-      std::uint64_t Used = Covered.Rows.Used[Row][Group];
+      std::uint64_t Used = Covered.RowWordsUsed[Row][Group];
       if (Used == 0)
         continue;
-      Covered.Rows.Used[Row][Group] = 0;
+      Covered.RowWordsUsed[Row][Group] = 0;
       for (; Used != 0; Used &= Used - 1) {
         const std::int32_t Word = Group * 64 + std::countr_zero(Used);
-        const std::uint64_t New = Covered.Rows.Bits[Row][Word] & ~Covered.FullHeight[Word];
-        Covered.Rows.Bits[Row][Word] = 0;
+        const std::uint64_t New = BandRow(Row)[Word] & ~Covered.FullHeight[Word];
+        BandRow(Row)[Word] = 0;
         if (New != 0)
           Heights += HeightsOfNew(Word, New);
       }

@@ -59,6 +59,9 @@ private:
   void ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Take) const;
   FullBands FullBandsOf(const CellSpan &Span) const;
   void BuildFullHeight(std::int32_t Band);
+  std::uint64_t *BandRow(std::int32_t Row) const { return Covered.Rows + Row * Words; }
+  std::uint64_t *BlockRow(std::int32_t Block) const { return Covered.Blocks + Block * Words; }
+  std::uint64_t *PathRow(std::int32_t Level) const { return Covered.Path + Level * Words; }
   void MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low, std::int32_t High);
   std::uint32_t HeightsOf(std::int32_t Word, std::uint64_t Bits) const;
   std::uint32_t HeightsOfNew(std::int32_t Word, std::uint64_t New) const;

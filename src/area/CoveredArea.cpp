@@ -1,11 +1,13 @@
 // The covered-cell sum, a band of 64 rows at a time. A rectangle reaches a band either over the
 // band's whole height, and then only its columns matter, or with an edge inside the band, which
-// happens in at most two bands per rectangle. The first kind is kept once per band in the
-// full-height row, merged in order of the rectangles' first columns; the second kind marks its
-// own rows. A band's area is then the full-height row's heights times the band's width, plus,
-// row by row, the heights of the row's own flags outside the full-height row times the row's
-// width. Columns are summed a word at a time from the ends of their runs: the heights of the
-// columns of a run telescope to two entries of the y list.
+// happens in at most two bands per rectangle. The first kind is kept in the rows of aligned
+// blocks of bands: each rectangle goes to the few blocks that make up the bands it spans, and
+// each block's rectangles merge into runs once; a band's full-height row is what the blocks on
+// its way to the root cover. The second kind marks the band's own rows. A band's area is then
+// the full-height row's heights times the band's width, plus, row by row, the heights of the
+// row's own flags outside the full-height row times the row's width. Columns are summed a word
+// at a time from the ends of their runs: the heights of a run's columns telescope to two entries
+// of the y list.
 #include "area/CoveredArea.h"
 
 #include <algorithm>

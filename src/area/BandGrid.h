@@ -9,7 +9,8 @@
 
 // Rows stand for x intervals and columns for y intervals: one fewer than the distinct values.
 constexpr std::int32_t MaxCells = MaxPoints - 1;
-constexpr std::int32_t MaxRectangles = MaxPoints / 2;
+// Two corners a rectangle: one span for each.
+constexpr std::int32_t MaxSpans = MaxPoints / 2;
 
 // A band is as many rows as a word has bits, so that the rows a rectangle covers in a band are
 // one word's worth of bits too.
@@ -33,16 +34,16 @@ struct CellSpan {
   std::int32_t LowX, HighX, LowY, HighY;
 };
 
-// One span per rectangle, in file order: rectangle k at index k, 1..MaxRectangles.
+// One span per rectangle, in file order: rectangle k at index k, 1..MaxSpans.
 struct SpanTable {
-  CellSpan Entry[MaxRectangles];
+  CellSpan Entry[MaxSpans];
 
   CellSpan &operator[](std::int32_t Index) {
-    assert(1 <= Index && Index <= MaxRectangles);
+    assert(1 <= Index && Index <= MaxSpans);
     return Entry[Index - 1];
   }
   const CellSpan &operator[](std::int32_t Index) const {
-    assert(1 <= Index && Index <= MaxRectangles);
+    assert(1 <= Index && Index <= MaxSpans);
     return Entry[Index - 1];
   }
 };
@@ -87,13 +88,13 @@ struct BandSchedule {
   struct BandPart {
     // Rows counted from the band's first, columns from the grid's first; both ends included.
     std::int32_t Top, Bottom, LowColumn, HighColumn;
-  } AtBand[2 * MaxRectangles];
+  } AtBand[2 * MaxSpans];
   // The rectangles spanning block k from top to bottom, in ascending order of their first
   // column: InBlock[BlockStart[k]..BlockStart[k + 1] - 1].
   std::int32_t BlockStart[MaxBlocks + 1];
-  std::int32_t InBlock[MaxBlocksPerRectangle * MaxRectangles];
+  std::int32_t InBlock[MaxBlocksPerRectangle * MaxSpans];
   // The rectangles in ascending order of their first column.
-  std::int32_t ByFirstColumn[MaxRectangles];
+  std::int32_t ByFirstColumn[MaxSpans];
   // Counting-sort tallies, by band, by block and by first column.
   std::int32_t Tally[MaxPoints + 1];
 };

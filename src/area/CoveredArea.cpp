@@ -56,9 +56,10 @@ BandSweep::BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctT
     : Spans(Spans), Count(Count), X(&Lists.X[1]), Y(&Lists.Y[1]),
       Rows(std::max(Lists.XCount - 1, 0)), Columns(std::max(Lists.YCount - 1, 0)),
       Words((Columns + 63) / 64), Bands((Rows + BandHeight - 1) / BandHeight),
-      Depth(std::bit_width(static_cast<std::uint32_t>(std::max(Bands, 1) - 1))), Leaves(1 << Depth),
+      Depth(static_cast<std::int32_t>(std::bit_width(static_cast<std::uint32_t>(std::max(Bands, 1) - 1)))),
+      Leaves(1 << Depth),
       Schedule(Schedule), Covered(Covered) {
-  assert(0 <= Count && Count <= MaxRectangles);
+  assert(0 <= Count && Count <= MaxSpans);
   assert(0 <= Lists.XCount && Lists.XCount <= MaxPoints && 0 <= Lists.YCount && Lists.YCount <= MaxPoints);
   OrderByFirstColumn();
   ScheduleByBand();
@@ -152,7 +153,8 @@ void BandSweep::ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Ta
 // order of first column: a counting sort by block.
 void BandSweep::ScheduleByBlock() {
   std::int32_t *Tally = Schedule.Tally;
-  std::fill(Tally, Tally + 2 * Leaves, 0);
+  const std::int32_t Blocks = 2 * Leaves;
+  std::fill(Tally, Tally + Blocks, 0);
   auto ForEachSpannedBlock = [&](auto Take) {
     for (std::int32_t Place = 0; Place < Scheduled; ++Place) {
       const std::int32_t Rectangle = Schedule.ByFirstColumn[Place];
@@ -163,12 +165,12 @@ void BandSweep::ScheduleByBlock() {
   };
   ForEachSpannedBlock([&](std::int32_t Block, std::int32_t) { ++Tally[Block]; });
   std::int32_t Start = 0;
-  for (std::int32_t Block = 0; Block < 2 * Leaves; ++Block) {
+  for (std::int32_t Block = 0; Block < Blocks; ++Block) {
     Schedule.BlockStart[Block] = Start;
     Start += Tally[Block];
     Tally[Block] = 0;
   }
-  Schedule.BlockStart[2 * Leaves] = Start;
+  Schedule.BlockStart[Blocks] = Start;
   ForEachSpannedBlock([&](std::int32_t Block, std::int32_t Rectangle) {
     Schedule.InBlock[Schedule.BlockStart[Block] + Tally[Block]++] = Rectangle;
   });
@@ -304,7 +306,7 @@ bool BandSweep::IsFlagged(std::int32_t RowInBand, std::int32_t Column) const {
 // The heights of the columns set in word Word, modulo 2^32: for each run, the y value after its
 // last column less the y value at its first.
 std::uint32_t BandSweep::HeightsOf(std::int32_t Word, std::uint64_t Bits) const {
-  const auto *Values = reinterpret_cast<const std::uint32_t *>(Y) + Word * 64;
+  const auto *Values = reinterpret_cast<const std::uint32_t *>(Y) + std::ptrdiff_t{Word} * 64;
   std::uint32_t Heights = 0;
   for (std::uint64_t Ends = RunEnds(Bits); Ends != 0; Ends &= Ends - 1)
     Heights += Values[std::countr_zero(Ends) + 1];
@@ -318,7 +320,7 @@ std::uint32_t BandSweep::HeightsOf(std::int32_t Word, std::uint64_t Bits) const 
 // runs: a row that fills what the full-height row leaves open between its own columns would
 // otherwise cost a run per column.
 std::uint32_t BandSweep::HeightsOfNew(std::int32_t Word, std::uint64_t New) const {
-  const auto *Values = reinterpret_cast<const std::uint32_t *>(Y) + Word * 64;
+  const auto *Values = reinterpret_cast<const std::uint32_t *>(Y) + std::ptrdiff_t{Word} * 64;
   const std::uint64_t Starts = RunStarts(New);
   if ((Starts & (Starts - 1)) == 0)
     return Values[64 - std::countl_zero(New)] - Values[std::countr_zero(New)];

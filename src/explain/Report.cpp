@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "explain/Explain.h"
+#include "textfile/TextFile.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ std::string TextReport(const std::string &FileName, const Explanation &Explained
     if (Explained.StopLine > 0)
       Out += ", line " + std::to_string(Explained.StopLine) + ", column " +
              std::to_string(Explained.StopColumn);
-    if (Explained.StopCode == 106)
+    if (Explained.StopCode == InvalidNumberError)
       Out += ": '" + Shown(Explained.StopToken) + "' is not a valid number";
     else if (!Explained.HostMessage.empty())
       Out += ": " + Explained.HostMessage + " (host error " +
@@ -145,7 +146,7 @@ std::string JsonReport(const std::string &FileName, const Explanation &Explained
   Out += ",\"line\":" + NumberOrNull(Placed, Explained.StopLine);
   Out += ",\"column\":" + NumberOrNull(Placed, Explained.StopColumn);
   Out += ",\"token\":" +
-         (Stops && Explained.StopCode == 106 ? JsonString(Explained.StopToken) : "null");
+         (Stops && Explained.StopCode == InvalidNumberError ? JsonString(Explained.StopToken) : "null");
   Out += ",\"host_message\":" +
          (Explained.HostMessage.empty() ? "null" : JsonString(Explained.HostMessage));
   Out += ",\"count\":" + std::to_string(Explained.Count);

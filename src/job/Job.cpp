@@ -2,53 +2,48 @@
 #include "job/Job.h"
 
 #include "area/UnionArea.h"
-#include "common/Compiler.h"
 #include "job/Tables.h"
+#include "textfile/RectangleFile.h"
 #include "textfile/RuntimeStop.h"
 #include "textfile/TextFile.h"
 
 namespace {
 
-// The next two are out of line on purpose: a branch next to a check lets the compiler copy the
-// check into both paths, and then one check would report two addresses.
-TALDEVON_NOINLINE void RefuseBeyondCapacity(std::int32_t Count) {
-  // Dropping the surplus rectangles would give a wrong area without a word.
-  if (Count > MaxRectangles)
-    IoStatus = CapacityError;
-}
-
-// One statement: both numbers of a corner and, after a rectangle's second corner, the rest of
-// its line.
-TALDEVON_NOINLINE void ReadCorner() {
-  CornerX[CornerIndex] = ReadNumber(RectFile);
-  CornerY[CornerIndex] = ReadNumber(RectFile);
-  if (CornerIndex % 2 == 0)
-    SkipLine(RectFile);
-}
+// The job's side of the rectangle file's reading: each corner into the tables as it is read, a
+// check at the end of each statement, and a corner's copies for the sort once it has passed.
+struct JobReading {
+  void NumberRead(NumberRole, std::int32_t, std::int32_t, std::int64_t, std::int64_t) {}
+  void LineSkipped(std::int32_t, std::int64_t, std::int64_t) {}
+  bool Opened() {
+    CheckIo();
+    return true;
+  }
+  bool Counted(std::int32_t Count) {
+    CheckIo();
+    PointCount = Count > 0 ? Count + Count : 0;
+    return true;
+  }
+  void CornerRead(std::int32_t Corner, std::int32_t X, std::int32_t Y) {
+    CornerIndex = Corner;
+    CornerX[Corner] = X;
+    CornerY[Corner] = Y;
+  }
+  bool CornerChecked(std::int32_t Corner) {
+    CheckIo();
+    SortedX[Corner] = CornerX[Corner];
+    SortedY[Corner] = CornerY[Corner];
+    return true;
+  }
+  void Closing(TextFile &) {}
+  bool Closed() {
+    CheckIo();
+    return true;
+  }
+};
 
 void ReadRectangles() {
-  BindName(RectFile, "Taldevon.DAT");
-  OpenForReading(RectFile);
-  CheckIo();
-
-  std::int32_t Count = ReadNumber(RectFile);
-  SkipLine(RectFile);
-  // A count beyond the tables stops here, before any corner is read and before the result
-  // file is touched.
-  RefuseBeyondCapacity(Count);
-  CheckIo();
-
-  // A count of zero or less holds no rectangles, also where doubling it would wrap.
-  PointCount = Count > 0 ? Count + Count : 0;
-  for (CornerIndex = 1; CornerIndex <= PointCount; ++CornerIndex) {
-    ReadCorner();
-    CheckIo();
-    SortedX[CornerIndex] = CornerX[CornerIndex];
-    SortedY[CornerIndex] = CornerY[CornerIndex];
-  }
-
-  CloseText(RectFile);
-  CheckIo();
+  JobReading Reading;
+  ReadRectangleFile(RectFile, "Taldevon.DAT", MaxRectangles, CapacityError, Reading);
 }
 
 void BuildDistinctLists() {
@@ -60,7 +55,7 @@ void BuildDistinctLists() {
 void WalkRectangles() {
   const DistinctTables Lists{DistinctX, DistinctXCount, DistinctY, DistinctYCount};
   const std::int32_t Rectangles = LocateRectangles({CornerX, CornerY, PointCount}, Lists, Spans);
-  TotalArea = ::SumCoveredCells(Spans, Rectangles, Lists, Schedule, Covered);
+  TotalArea = SumCoveredCells(Spans, Rectangles, Lists, Schedule, Covered);
 }
 
 void WriteResult() {

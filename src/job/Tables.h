@@ -5,10 +5,10 @@
 
 #include "area/BandGrid.h"
 #include "area/CoordTable.h"
+#include "job/Limits.h"
 #include "textfile/TextFile.h"
 
-// The run-time error of a count the tables cannot hold.
-constexpr std::int32_t CapacityError = 201;
+static_assert(MaxSpans == MaxRectangles, "a span for every rectangle the job takes");
 
 extern TextFile RectFile;
 extern std::int32_t PointCount;

@@ -27,6 +27,19 @@ struct HostServices {
 // The services the job calls through. Points at the native backend unless a test swaps it.
 extern const HostServices *Host;
 
+// Puts other host services in place for as long as it lives, and the ones before back on every
+// way out of the scope, an exception's included.
+class ScopedHost {
+public:
+  explicit ScopedHost(const HostServices &Replacement) : Previous(Host) { Host = &Replacement; }
+  ~ScopedHost() { Host = Previous; }
+  ScopedHost(const ScopedHost &) = delete;
+  ScopedHost &operator=(const ScopedHost &) = delete;
+
+private:
+  const HostServices *Previous;
+};
+
 // Makes the process one the job can rely on, whatever started it: called first thing. On a
 // POSIX host, closed standard descriptors are opened on /dev/null, so that no file the job
 // opens becomes standard output, and write failures come back as error codes, not signals.

@@ -1,11 +1,15 @@
 // The reading side of the text file: bytes through the 128-byte buffer, tokens, numbers, lines.
+#include "textfile/RectangleFile.h"
 #include "textfile/TextFile.h"
 
 #include <cassert>
 
+#include "common/Compiler.h"
+
 void OpenForReading(TextFile &File) {
   File.BufferEnd = 0;
   File.BufferPos = 0;
+  File.BufferStart = 0;
   FileHandle Handle = 0;
   if (std::int32_t Code = Host->OpenExisting(File.Name, &Handle)) {
     IoStatus = Code;
@@ -13,6 +17,31 @@ void OpenForReading(TextFile &File) {
   }
   File.Handle = Handle;
   File.Mode = FileMode::Reading;
+}
+
+// Fills the buffer with the file's next bytes; false when there are none to hand out, the
+// read having failed or met the end. Out of line on purpose: it runs once in 128 bytes, and
+// NextChar without it stays small enough to be inlined where bytes are taken.
+TALDEVON_NOINLINE static bool Refill(TextFile &File) {
+  // The bytes of the buffer now lie behind the read position for good.
+  File.BufferStart += File.BufferEnd;
+  File.BufferPos = 0;
+  File.BufferEnd = 0;
+  std::int32_t Got = 0;
+  if (std::int32_t Code = Host->ReadBytes(File.Handle, File.Buffer, TextBufferSize, &Got)) {
+    // This end does not last: the next call tries the read again.
+    IoStatus = Code;
+    return false;
+  }
+  if (Got <= 0) {
+    File.Buffer[0] = EndOfFileMark;
+    File.BufferEnd = 1;
+    return false;
+  }
+  File.BufferEnd = Got < TextBufferSize ? Got : TextBufferSize;
+  if (File.Tap != nullptr)
+    File.Tap->Delivered(File.Buffer, File.BufferEnd);
+  return true;
 }
 
 int NextChar(TextFile &File) {
@@ -27,21 +56,17 @@ int NextChar(TextFile &File) {
       ++File.BufferPos;
       return Byte;
     }
-    File.BufferPos = 0;
-    File.BufferEnd = 0;
-    std::int32_t Got = 0;
-    if (std::int32_t Code = Host->ReadBytes(File.Handle, File.Buffer, TextBufferSize, &Got)) {
-      // This end does not last: the next call tries the read again.
-      IoStatus = Code;
+    if (!Refill(File))
       return EndOfFile;
-    }
-    if (Got <= 0) {
-      File.Buffer[0] = EndOfFileMark;
-      File.BufferEnd = 1;
-      return EndOfFile;
-    }
-    File.BufferEnd = Got < TextBufferSize ? Got : TextBufferSize;
   }
+}
+
+std::int32_t ReadPastTextFile(TextFile &File, std::uint8_t *Buffer, std::int32_t Count,
+                              std::int32_t *Got) {
+  *Got = 0;
+  if (File.Mode != FileMode::Reading)
+    return 0;
+  return Host->ReadBytes(File.Handle, Buffer, Count, Got);
 }
 
 // Moves the read position back over the byte NextChar just gave; it is still in the buffer.
@@ -93,4 +118,9 @@ void SkipLine(TextFile &File) {
     if (Byte == EndOfFile || Byte == 10)
       return;
   }
+}
+
+void RefuseCountAbove(std::int32_t Count, std::int32_t Capacity, std::int32_t Error) {
+  if (Count > Capacity)
+    IoStatus = Error;
 }

@@ -45,6 +45,12 @@ TALDEVON_NOINLINE void CheckIo() {
               CodeOffset(TALDEVON_RETURN_ADDRESS()));
 }
 
+std::int32_t TakeFailure() {
+  const std::int32_t Code = IoStatus;
+  IoStatus = 0;
+  return Code;
+}
+
 void RuntimeStop(std::uint8_t Number, std::uintptr_t Address) {
   ExitStatus = Number;
   StopAddress = Address;

@@ -13,5 +13,10 @@ extern char ErrorReport[ErrorReportSize];
 // just after the call, so every check has an address of its own.
 void CheckIo();
 
+// The check of a reader that explains the job instead of running it: the code a CheckIo here
+// would stop with, 0 when it would go on. The failure is taken: the next check sees only what
+// fails after this one.
+std::int32_t TakeFailure();
+
 [[noreturn]] void RuntimeStop(std::uint8_t Number, std::uintptr_t Address);
 [[noreturn]] void ProcessEnd();

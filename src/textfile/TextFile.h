@@ -17,6 +17,16 @@ constexpr std::int32_t InvalidNumberError = 106;
 
 enum class FileMode { Closed, Reading, Writing };
 
+// Hears of the bytes a text file takes from the host, as they arrive: for a reader that
+// explains the job and wants to see what it sees. The job's own text file has none.
+class ByteTap {
+public:
+  virtual void Delivered(const std::uint8_t *Bytes, std::int32_t Count) = 0;
+
+protected:
+  ~ByteTap() = default;
+};
+
 struct TextFile {
   const char *Name;
   FileHandle Handle;
@@ -24,13 +34,16 @@ struct TextFile {
   bool WriteOutAtLineEnd;
   std::int32_t BufferEnd; // valid bytes in Buffer
   std::int32_t BufferPos; // next unread byte (reading) or unused
+  std::int64_t BufferStart; // reading: where in the file Buffer[0] stands
+  ByteTap *Tap;
   std::uint8_t Buffer[TextBufferSize];
 };
 
 // The pending failure: the code of the last one since the job started, 0 while nothing failed.
 // A failed host call leaves the host's code, the text file its own 105 (a result file of
-// unknown kind) and 106 (a malformed number), the driver 201 (a count beyond the tables).
-// Operations only ever set it; CheckIo is its one reader.
+// unknown kind) and 106 (a malformed number), the reading of the rectangle file the caller's
+// code for a count beyond its capacity (201 for the job). Operations only ever set it; CheckIo
+// is its one reader in the job, TakeFailure in the explainer.
 extern std::int32_t IoStatus;
 
 void BindName(TextFile &File, const char *Name);
@@ -38,6 +51,13 @@ void CloseText(TextFile &File);
 
 // Reading.
 void OpenForReading(TextFile &File);
+// Where the next byte the text file hands out stands in the file; at the end, the length of
+// what it has read; at a byte 26, that byte's place.
+inline std::int64_t ReadOffset(const TextFile &File) { return File.BufferStart + File.BufferPos; }
+// Bytes from past all that the text file has taken from the host, straight from the host,
+// leaving the text file as it is: for a reader that wants what the job leaves unread.
+std::int32_t ReadPastTextFile(TextFile &File, std::uint8_t *Buffer, std::int32_t Count,
+                              std::int32_t *Got);
 int NextChar(TextFile &File);        // a byte 0..255, or EndOfFile
 bool SkipSeparators(TextFile &File); // true when a token follows
 std::int32_t ReadNumber(TextFile &File);

@@ -34,6 +34,8 @@ void BindName(TextFile &File, const char *Name) {
   File.WriteOutAtLineEnd = false;
   File.BufferEnd = 0;
   File.BufferPos = 0;
+  File.BufferStart = 0;
+  File.Tap = nullptr;
 }
 
 void CloseText(TextFile &File) {

@@ -60,10 +60,25 @@ TEST(Job, CheckComesAfterTheWholeStatement) {
 }
 
 TEST(Job, LastFailureOfAStatementIsReported) {
-  // Reads of 5 bytes: the first holds "1\n1x " (a malformed x), the second, for y, fails.
-  JobOutcome Outcome = RunJobInProcess(
-      {.Rectangles = "1\n1x 2 3 4\n", .Faults = {{HostCall::ReadBytes, 2, 300}}, .ReadLimit = 5});
-  EXPECT_EQ(Outcome.ExitCode, 44) << "300 modulo 256, the read failure after the 106";
+  // Two failures in the first corner's statement, in either order; the report carries the
+  // later one.
+  struct Order {
+    const char *What, *Rectangles;
+    std::int32_t ReadLimit;
+    int Expected;
+  } Orders[] = {
+      // Reads of 5 bytes: the first holds "1\n1x " (a malformed x), the second, for y, fails.
+      {"a malformed x, then a failed read", "1\n1x 2 3 4\n", 5, 44},
+      // Reads of 3 bytes: the first holds "1\n1", the second, for the rest of x, fails and ends
+      // the token; the third, tried again for y, brings " 2x", a malformed y.
+      {"a failed read, then a malformed y", "1\n1 2x 3 4\n", 3, 106},
+  };
+  for (const Order &Case : Orders) {
+    JobOutcome Outcome = RunJobInProcess({.Rectangles = Case.Rectangles,
+                                          .Faults = {{HostCall::ReadBytes, 2, 300}},
+                                          .ReadLimit = Case.ReadLimit});
+    EXPECT_EQ(Outcome.ExitCode, Case.Expected) << Case.What << " (300 reports as 44, modulo 256)";
+  }
 }
 
 TEST(Job, StopBeforeWritingLeavesTheOldResultAlone) {

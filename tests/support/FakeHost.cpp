@@ -112,15 +112,9 @@ const HostServices FakeServices = {FakeOpenExisting, FakeCreateOrReplace, FakeRe
 
 } // namespace
 
-FakeHost::FakeHost() : Previous(Host) {
-  Current = this;
-  Host = &FakeServices;
-}
+FakeHost::FakeHost() : Replacement(FakeServices) { Current = this; }
 
-FakeHost::~FakeHost() {
-  Host = Previous;
-  Current = nullptr;
-}
+FakeHost::~FakeHost() { Current = nullptr; }
 
 int FakeHost::CountOf(HostCall Call) const {
   return static_cast<int>(std::count(Calls.begin(), Calls.end(), Call));

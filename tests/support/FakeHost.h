@@ -52,5 +52,6 @@ public:
   std::vector<OpenFile> Handles;
 
 private:
-  const HostServices *Previous;
+  // The host the double stands in for comes back on every way out, a failed assertion's too.
+  ScopedHost Replacement;
 };

@@ -23,11 +23,15 @@ int JobOutcome::CountOf(HostCall Call) const {
   return static_cast<int>(std::count(Calls.begin(), Calls.end(), Call));
 }
 
-void ResetJobState() {
-  IoStatus = 0;
+void ResetTextFileState() {
+  TakeFailure();
   ExitStatus = 0;
   StopAddress = 0;
   std::memcpy(ErrorReport, ReportAtStart.data(), ErrorReportSize);
+}
+
+void ResetJobState() {
+  ResetTextFileState();
   std::memset(&RectFile, 0, sizeof RectFile);
   PointCount = CornerIndex = DistinctXCount = DistinctYCount = 0;
   TotalArea = 0;

@@ -31,6 +31,9 @@ struct JobOutcome {
 
 JobOutcome RunJobInProcess(const JobSetup &Setup);
 
-// Puts every table, the text file and the stop state back to their start values, for tests
-// that drive parts of the job themselves.
+// Puts the checked status and the stop state back to their start values, for tests that drive
+// the text file themselves.
+void ResetTextFileState();
+
+// Puts every table of the job, its text file and the stop state back to their start values.
 void ResetJobState();

@@ -16,7 +16,7 @@ protected:
   TextFile File{};
 
   void Open(const std::string &Bytes) {
-    ResetJobState();
+    ResetTextFileState();
     Fake.Files["in"] = Bytes;
     BindName(File, "in");
     OpenForReading(File);
@@ -149,7 +149,7 @@ TEST_F(ReadText, InvalidTokenSets106AndReadingGoesOn) {
 }
 
 TEST_F(ReadText, MissingFileLeavesTheHostCodeAndAClosedFile) {
-  ResetJobState();
+  ResetTextFileState();
   BindName(File, "absent");
   OpenForReading(File);
   EXPECT_EQ(IoStatus, 2);

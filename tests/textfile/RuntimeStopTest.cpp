@@ -19,7 +19,7 @@ struct StopOutcome {
 
 StopOutcome Stop(std::uint8_t Number, std::uintptr_t Address) {
   FakeHost Fake;
-  ResetJobState();
+  ResetTextFileState();
   try {
     RuntimeStop(Number, Address);
   } catch (const ProcessEnded &Ended) {
@@ -30,7 +30,7 @@ StopOutcome Stop(std::uint8_t Number, std::uintptr_t Address) {
 
 StopOutcome CheckWith(std::int32_t Status) {
   FakeHost Fake;
-  ResetJobState();
+  ResetTextFileState();
   IoStatus = Status;
   try {
     CheckIo();
@@ -82,7 +82,7 @@ TEST(CheckIo, AddressNamesTheCallSite) {
   StopOutcome Again = CheckWith(7);
   EXPECT_EQ(First.Output, Again.Output) << "one place, one address";
   FakeHost Fake;
-  ResetJobState();
+  ResetTextFileState();
   IoStatus = 7;
   std::string Elsewhere;
   try {

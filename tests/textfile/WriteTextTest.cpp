@@ -15,7 +15,7 @@ protected:
   TextFile File{};
 
   void Create(FileKind Kind = FileKind::Other) {
-    ResetJobState();
+    ResetTextFileState();
     if (Kind != FileKind::Other)
       Fake.Kinds["out"] = Kind;
     Fake.Files["out"] = "an older and longer result\r\n";

@@ -15,8 +15,9 @@ struct Edge {
 // Node k covers the elementary y intervals Low..High-1; Length is how much of that is covered.
 class CoverTree {
 public:
-  explicit CoverTree(const std::vector<std::int64_t> &Ys)
-      : Ys(Ys), Cover(4 * Ys.size() + 4, 0), Length(4 * Ys.size() + 4, 0) {}
+  explicit CoverTree(const std::vector<std::int64_t> &DistinctYs)
+      : Ys(DistinctYs), Cover(4 * DistinctYs.size() + 4, 0),
+        Length(4 * DistinctYs.size() + 4, 0) {}
 
   void Add(std::size_t Low, std::size_t High, std::int32_t Change) {
     Update(1, 0, Ys.size() - 1, Low, High, Change);

@@ -70,7 +70,7 @@ struct Span {
 
 class Drawing {
 public:
-  Drawing(const Grid &X, const Grid &Y) : X(X), Y(Y) {}
+  Drawing(const Grid &OnX, const Grid &OnY) : X(OnX), Y(OnY) {}
 
   double PixelX(std::size_t Index) const { return Left + static_cast<double>(Index) * X.Step; }
   double PixelY(std::size_t Index) const {
@@ -155,10 +155,10 @@ std::string Region(const Drawing &Draw, const Grid &X, const Grid &Y,
 // A few real coordinates along each axis: the first, the last and some evenly between.
 std::string Axes(const Drawing &Draw, const Grid &X, const Grid &Y) {
   std::string Out = "<g class=\"axes\">\n";
-  double Bottom = Draw.PixelY(0), LeftEdge = Draw.PixelX(0);
-  Out += "<line x1=\"" + Number(LeftEdge) + "\" y1=\"" + Number(Bottom) + "\" x2=\"" +
-         Number(Draw.PixelX(X.Cells())) + "\" y2=\"" + Number(Bottom) + "\"/>\n";
-  Out += "<line x1=\"" + Number(LeftEdge) + "\" y1=\"" + Number(Bottom) + "\" x2=\"" +
+  double AxisY = Draw.PixelY(0), LeftEdge = Draw.PixelX(0);
+  Out += "<line x1=\"" + Number(LeftEdge) + "\" y1=\"" + Number(AxisY) + "\" x2=\"" +
+         Number(Draw.PixelX(X.Cells())) + "\" y2=\"" + Number(AxisY) + "\"/>\n";
+  Out += "<line x1=\"" + Number(LeftEdge) + "\" y1=\"" + Number(AxisY) + "\" x2=\"" +
          Number(LeftEdge) + "\" y2=\"" + Number(Draw.PixelY(Y.Cells())) + "\"/>\n";
   constexpr std::size_t Ticks = 4;
   std::size_t Last = SIZE_MAX;
@@ -168,7 +168,7 @@ std::string Axes(const Drawing &Draw, const Grid &X, const Grid &Y) {
       continue;
     Last = Index;
     Out += "<text class=\"x-value\" x=\"" + Number(Draw.PixelX(Index)) + "\" y=\"" +
-           Number(Bottom + 20) + "\" text-anchor=\"middle\">" +
+           Number(AxisY + 20) + "\" text-anchor=\"middle\">" +
            std::to_string(X.Values[Index]) + "</text>\n";
   }
   Last = SIZE_MAX;
@@ -217,13 +217,13 @@ std::string SvgPicture(const std::string &FileName, const Explanation &Explained
   Out += Axes(Draw, X, Y);
 
   Out += "<g class=\"rectangles\">\n";
-  std::int32_t Number = 0;
+  std::int32_t Ordinal = 0;
   for (const ReadRectangle &Each : Explained.Rectangles) {
-    ++Number;
+    ++Ordinal;
     Out += Draw.Box("rectangle", X.IndexOf(std::min(Each.X1, Each.X2)),
                     X.IndexOf(std::max(Each.X1, Each.X2)), Y.IndexOf(std::min(Each.Y1, Each.Y2)),
                     Y.IndexOf(std::max(Each.Y1, Each.Y2))) +
-           "><title>rectangle " + std::to_string(Number) + ": " + std::to_string(Each.X1) + " " +
+           "><title>rectangle " + std::to_string(Ordinal) + ": " + std::to_string(Each.X1) + " " +
            std::to_string(Each.Y1) + " " + std::to_string(Each.X2) + " " +
            std::to_string(Each.Y2) + "</title></rect>\n";
   }

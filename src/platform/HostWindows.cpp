@@ -91,12 +91,12 @@ const HostServices Native = {WindowsOpenExisting, WindowsCreateOrReplace, Window
 
 const HostServices *Host = &Native;
 
-// The image base, not a fixed address: with address space layout randomisation the loader
-// may place the image anywhere.
 // Windows sends no signal for a broken pipe or a size limit, and a closed standard handle is
 // never handed to a file the job opens: nothing to prepare.
 void PrepareProcess() {}
 
+// The image base, not a fixed address: with address space layout randomisation the loader
+// may place the image anywhere.
 std::uintptr_t CodeOffset(const void *Address) {
   return reinterpret_cast<std::uintptr_t>(Address) -
          reinterpret_cast<std::uintptr_t>(&__ImageBase);

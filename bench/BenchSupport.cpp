@@ -1,40 +1,9 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
-
-#include "area/UnionArea.h"
-
-std::vector<Rectangle> ReadRectangleFile(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In)
-    throw std::runtime_error("cannot open " + Path);
-  std::string Line;
-  std::getline(In, Line);
-  long long Count = std::strtoll(Line.c_str(), nullptr, 10);
-  std::vector<Rectangle> Rectangles;
-  for (long long Index = 0; Index < Count; ++Index) {
-    if (!std::getline(In, Line))
-      throw std::runtime_error(Path + ": fewer rectangles than the count says");
-    const char *Cursor = Line.c_str();
-    long long Value[4];
-    for (long long &Number : Value) {
-      char *End = nullptr;
-      errno = 0;
-      Number = std::strtoll(Cursor, &End, 10);
-      if (End == Cursor || errno != 0 || Number < INT32_MIN || Number > INT32_MAX)
-        throw std::runtime_error(Path + ": bad number on rectangle line " + std::to_string(Index + 1));
-      Cursor = End;
-    }
-    Rectangles.push_back({static_cast<std::int32_t>(Value[0]), static_cast<std::int32_t>(Value[1]),
-                          static_cast<std::int32_t>(Value[2]), static_cast<std::int32_t>(Value[3])});
-  }
-  return Rectangles;
-}
 
 void WriteWholeFile(const std::string &Path, const std::string &Text) {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
@@ -42,39 +11,6 @@ void WriteWholeFile(const std::string &Path, const std::string &Text) {
   Out.close();
   if (!Out)
     throw std::runtime_error("cannot write " + Path);
-}
-
-namespace {
-
-// The corners of the rectangles as the job reads them, two a rectangle.
-void FillCorners(const std::vector<Rectangle> &Rectangles, CoordTable &X, CoordTable &Y) {
-  if (Rectangles.size() > static_cast<std::size_t>(MaxRectangles))
-    throw std::invalid_argument("more rectangles than the job can hold");
-  std::int32_t PointCount = 0;
-  for (const Rectangle &R : Rectangles) {
-    X[++PointCount] = R.X1;
-    Y[PointCount] = R.Y1;
-    X[++PointCount] = R.X2;
-    Y[PointCount] = R.Y2;
-  }
-}
-
-} // namespace
-
-PreparedSpans PrepareSpans(const std::vector<Rectangle> &Rectangles) {
-  PreparedSpans Prepared;
-  // The job reads each corner into both tables: the sort reorders one, the lookup reads the
-  // other in file order.
-  auto CornerX = std::make_unique<CoordTable>(), CornerY = std::make_unique<CoordTable>();
-  auto SortedX = std::make_unique<CoordTable>(), SortedY = std::make_unique<CoordTable>();
-  FillCorners(Rectangles, *CornerX, *CornerY);
-  FillCorners(Rectangles, *SortedX, *SortedY);
-  const auto PointCount = static_cast<std::int32_t>(2 * Rectangles.size());
-  SortCoordinates(*SortedX, *SortedY, PointCount);
-  Prepared.XCount = BuildDistinctList(*SortedX, PointCount, *Prepared.DistinctX);
-  Prepared.YCount = BuildDistinctList(*SortedY, PointCount, *Prepared.DistinctY);
-  Prepared.Count = LocateRectangles({*CornerX, *CornerY, PointCount}, Prepared.Lists(), *Prepared.Spans);
-  return Prepared;
 }
 
 std::uint32_t RunEngine(const std::vector<Rectangle> &Rectangles) {

@@ -1,7 +1,8 @@
-// taldevon_compare DAT_FILE: times the sweep-line reference, the engine as the job runs it and,
-// where it finishes in reasonable time, the engine with the plain cell-by-cell marking, on one
-// file; checks that the areas agree. The engine is timed three times and the median kept.
-// Prints one line of key=value fields ("-" where not measured).
+// taldevon_compare DAT_FILE: times the sweep-line reference (the explainer's exact sweep), the
+// engine as the job runs it and, where it finishes in reasonable time, the engine with the
+// plain cell-by-cell marking, on one file; checks that the areas agree. The engine is timed
+// three times and the median kept. Prints one line of key=value fields ("-" where not
+// measured).
 // taldevon_compare --sweep-only DAT_FILE prints the reference area alone, and --sweep-time
 // DAT_FILE the seconds the sweep line takes.
 #include <algorithm>
@@ -59,10 +60,10 @@ int main(int Argc, char **Argv) {
     return 2;
   }
   try {
-    std::vector<Rectangle> Rectangles = ReadRectangleFile(Argv[Argc - 1]);
+    std::vector<Rectangle> Rectangles = RectanglesFromFile(Argv[Argc - 1]);
 
     double Start = MonotonicSeconds();
-    std::uint32_t SweepArea = UnionAreaBySweep(Rectangles);
+    std::uint32_t SweepArea = UnionAreaModulo32(Rectangles);
     double SweepSeconds = MonotonicSeconds() - Start;
     if (SweepOnly) {
       std::printf("%u\n", SweepArea);

@@ -25,7 +25,8 @@ void Explain(benchmark::State &State, const std::string &Path, std::int64_t Coun
     Explanation Explained = ExplainFile(Path.c_str());
     std::string Report = TextReport(Path, Explained);
     Length += Report.size();
-    // A fast wrong answer is no result: the area is checked against the suite's sweep line.
+    // A fast wrong answer is no result: the area must be the sweep's over the rectangles as
+    // generated, which it is only when the explainer read them all right.
     if (Explained.Stops || static_cast<std::int64_t>(Explained.Rectangles.size()) != Count ||
         static_cast<std::uint32_t>(Explained.ExactArea) != Expected) {
       State.SkipWithError("the explainer did not read the whole file or got the area wrong");
@@ -65,7 +66,7 @@ int main(int Argc, char **Argv) {
     Path = Name.data();
     std::vector<Rectangle> Rectangles = GenerateRectangles("uniform", Count, 1);
     WriteWholeFile(Path, RectangleFileText(Rectangles));
-    benchmark::RegisterBenchmark("BM_Explain", Explain, Path, Count, UnionAreaBySweep(Rectangles))
+    benchmark::RegisterBenchmark("BM_Explain", Explain, Path, Count, UnionAreaModulo32(Rectangles))
         ->Unit(benchmark::kMillisecond);
   } catch (const std::exception &Error) {
     std::fprintf(stderr, "taldevon_explainbench: %s\n", Error.what());

@@ -26,8 +26,9 @@ constexpr std::uint64_t Seed = 1;
 
 void ReadFile(benchmark::State &State, const std::string &Path, std::int64_t Count, std::int64_t Bytes) {
   std::int64_t Checksum = 0;
+  // Zero at start, as the job's static one is; BindName makes it ready for each reading.
+  TextFile File{};
   for (auto _ : State) {
-    TextFile File;
     BindName(File, Path.c_str());
     OpenForReading(File);
     std::int32_t Declared = ReadNumber(File);
@@ -114,7 +115,7 @@ int main(int Argc, char **Argv) {
 
     for (const char *ClassName : {"uniform", "nested", "strips", "tall", "flat", "worst"}) {
       std::vector<Rectangle> Rectangles = GenerateRectangles(ClassName, Count, Seed);
-      std::uint32_t Expected = UnionAreaBySweep(Rectangles);
+      std::uint32_t Expected = UnionAreaModulo32(Rectangles);
       Prepared.push_back(std::make_unique<PreparedSpans>(PrepareSpans(Rectangles)));
       benchmark::RegisterBenchmark((std::string("BM_SumCoveredCells/") + ClassName).c_str(),
                                    SumCovered, std::cref(*Prepared.back()), Expected)

@@ -27,9 +27,8 @@ else
 fi
 
 bash "$root/scripts/setup.sh" >&2
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALDEVON_BENCH=ON \
-  -DTALDEVON_TESTS=OFF >&2
-cmake --build "$build" -j "$(nproc)" >&2
+# The bench preset builds into $build.
+(cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$(nproc)") >&2
 
 job="$build/src/taldevon"
 tools="$build/bench"

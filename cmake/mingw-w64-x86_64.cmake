@@ -1,7 +1,7 @@
 # Cross-builds the Windows program on Debian with the MinGW-w64 compiler (package
-# g++-mingw-w64-x86-64-posix or -win32; g++-mingw-w64-x86-64 brings both):
-#   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#     -DTALDEVON_TESTS=OFF
+# g++-mingw-w64-x86-64-posix or -win32; g++-mingw-w64-x86-64 brings both), as the windows
+# preset does:
+#   cmake --preset windows && cmake --build --preset windows
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

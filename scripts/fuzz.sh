@@ -12,11 +12,10 @@ bash "$root/scripts/setup.sh" clang
 clang_major=$(clang++ -dumpversion | cut -d. -f1)
 bash "$root/scripts/setup.sh" "libclang-rt-${clang_major}-dev"
 
+# The fuzz preset: clang, the sanitizers and asserts, everything built with
+# -fsanitize=fuzzer-no-link; it builds into $build.
 build="$root/build/fuzz"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DTALDEVON_SANITIZE=ON -DTALDEVON_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link"
-cmake --build "$build" --target taldevon_fuzz -j "$(nproc)"
+(cd "$root" && cmake --preset fuzz && cmake --build --preset fuzz -j "$(nproc)")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -7,13 +7,13 @@ jobs=$(nproc)
 
 bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine wine64
 
-cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
-cmake --build "$root/build/windows" -j "$jobs"
+cd "$root"
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
 # The Linux build of scripts/test.sh, brought up to date (nothing to do right after it): it
 # holds the end-to-end tests and the reference program.
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALDEVON_TESTS=ON
-cmake --build "$root/build/release" -j "$jobs"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d)
@@ -23,7 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 # No debug channels: Wine then writes nothing of its own to standard error, which the tests
-# hold empty. No Mono or Gecko: a console program needs neither, and their installers ask.
+# hold empty. No Mono or Gecko: a console program needs neither, and their installers ask. The
+# same as the test preset sets for the tests themselves.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's server and its services are started here, once, detached from every pipe: a program
 # that starts them hands them its standard output and error, which then stay open long after
@@ -31,10 +32,6 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -p </dev/null >/dev/null 2>&1
 timeout 300 wine wineboot -i </dev/null >/dev/null 2>&1
 
-export TALDEVON_PROGRAM="$root/build/windows/src/taldevon.exe"
-export TALDEVON_LAUNCHER=wine
-export TALDEVON_HOST=windows
-export TALDEVON_REFERENCE_PROGRAM="$root/build/release/src/taldevon"
-# Every end-to-end test that holds for any build of the program, whatever file it lives in.
-ctest --test-dir "$root/build/release" -L "^endtoend$" --timeout 600 \
-  --output-on-failure -j "$jobs"
+# Every end-to-end test that holds for any build of the program, whatever file it lives in, run
+# on the Windows program (the test preset names it, Wine and the Linux build to compare with).
+ctest --preset windows -j "$jobs"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "area/CoveredArea.h"
-#include "support/AreaOracle.h"
 #include "support/MarkCellByCell.h"
+#include "support/SweepArea.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ protected:
   }
   DistinctTables Lists() const { return {DistinctX, CountX, DistinctY, CountY}; }
 
-  void SetList(CoordTable &List, std::int32_t &Count, const std::vector<std::int32_t> &Values) {
-    Count = static_cast<std::int32_t>(Values.size());
-    for (std::int32_t Index = 1; Index <= Count; ++Index)
+  void SetList(CoordTable &List, std::int32_t &Entries, const std::vector<std::int32_t> &Values) {
+    Entries = static_cast<std::int32_t>(Values.size());
+    for (std::int32_t Index = 1; Index <= Entries; ++Index)
       List[Index] = Values[static_cast<std::size_t>(Index - 1)];
   }
 
@@ -44,21 +44,21 @@ protected:
   void MakeLists(std::int32_t Xs, std::int32_t Ys) {
     CountX = Xs;
     CountY = Ys;
-    for (auto [List, Count] : {std::pair{&DistinctX, Xs}, std::pair{&DistinctY, Ys}}) {
-      std::vector<std::uint32_t> Gaps(static_cast<std::size_t>(std::max(Count - 1, 0)));
+    for (auto [List, Entries] : {std::pair{&DistinctX, Xs}, std::pair{&DistinctY, Ys}}) {
+      std::vector<std::uint32_t> Gaps(static_cast<std::size_t>(std::max(Entries - 1, 0)));
       std::uint64_t Left = 0xFFFFFFFFu;
       for (std::uint32_t &Gap : Gaps)
         Left -= Gap = static_cast<std::uint32_t>(Pick(1, 1000));
       if (!Gaps.empty()) {
-        std::uint32_t &Wide = Gaps[static_cast<std::size_t>(Pick(0, Count - 2))];
+        std::uint32_t &Wide = Gaps[static_cast<std::size_t>(Pick(0, Entries - 2))];
         const std::uint32_t Extra = 0x80000000u + static_cast<std::uint32_t>(Pick(1, 1 << 20));
         Wide += Extra;
-        Gaps[static_cast<std::size_t>(Pick(0, Count - 2))] += static_cast<std::uint32_t>(Left - Extra);
+        Gaps[static_cast<std::size_t>(Pick(0, Entries - 2))] += static_cast<std::uint32_t>(Left - Extra);
       }
       std::uint32_t Value = 0x80000000u;
-      for (std::int32_t Index = 1; Index <= Count; ++Index) {
+      for (std::int32_t Index = 1; Index <= Entries; ++Index) {
         (*List)[Index] = static_cast<std::int32_t>(Value);
-        if (Index < Count)
+        if (Index < Entries)
           Value += Gaps[static_cast<std::size_t>(Index - 1)];
       }
     }
@@ -105,22 +105,22 @@ protected:
       }
     }
     EXPECT_EQ(Total, ReferenceTotal) << What;
-    EXPECT_EQ(Total, UnionAreaBySweep(AsRectangles())) << What;
+    EXPECT_EQ(Total, UnionAreaModulo32(AsRectangles())) << What;
     EXPECT_EQ(Fast(), Total) << What << ": the sweep object and the whole sum agree";
   }
 
-  // A side of Low..High-1 cells in a list of Count entries, with its ends drawn near band edges
+  // A side of Low..High-1 cells in a list of Entries values, with its ends drawn near band edges
   // (rows 64k-1, 64k, 64k+1) as often as anywhere else.
-  std::pair<std::int32_t, std::int32_t> Side(std::int32_t Count, std::int32_t Longest) {
+  std::pair<std::int32_t, std::int32_t> Side(std::int32_t Entries, std::int32_t Longest) {
     auto Edge = [&] {
       if (Pick(0, 1) == 0)
-        return std::clamp(Pick(0, (Count - 1) / 64) * 64 + 1 + Pick(-1, 1), 1, Count);
-      return Pick(1, Count);
+        return std::clamp(Pick(0, (Entries - 1) / 64) * 64 + 1 + Pick(-1, 1), 1, Entries);
+      return Pick(1, Entries);
     };
-    std::int32_t Low = std::min(Edge(), Count - 1);
-    std::int32_t High = std::min(Count, Low + Pick(1, Longest));
+    std::int32_t Low = std::min(Edge(), Entries - 1);
+    std::int32_t High = std::min(Entries, Low + Pick(1, Longest));
     if (Pick(0, 2) == 0)
-      High = std::max(Low + 1, std::min(Count, Edge()));
+      High = std::max(Low + 1, std::min(Entries, Edge()));
     return {Low, High};
   }
 };
@@ -264,7 +264,7 @@ TEST_F(CoveredArea, FullListsOfTwentyThousand) {
     Count = 0;
     for (const CellSpan &S : C.Spans)
       Add(S.LowX, S.HighX, S.LowY, S.HighY);
-    EXPECT_EQ(Fast(), UnionAreaBySweep(AsRectangles())) << C.Name;
+    EXPECT_EQ(Fast(), UnionAreaModulo32(AsRectangles())) << C.Name;
   }
   // And the unit grid: 19999^2 cells of area 1.
   for (std::int32_t Index = 1; Index <= MaxPoints; ++Index)

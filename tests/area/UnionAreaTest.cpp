@@ -6,9 +6,9 @@
 #include <string>
 
 #include "job/Tables.h"
-#include "support/AreaOracle.h"
 #include "support/RectangleSets.h"
 #include "support/JobRunner.h"
+#include "support/SweepArea.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ TEST(UnionArea, FiftyAndFiftyOneRectanglesAgree) {
   WithRepeat.push_back(Fifty.front());
   EXPECT_EQ(ResultOf(RectangleFileText(Fifty)), ResultOf(RectangleFileText(WithRepeat)));
   EXPECT_EQ(ResultOf(RectangleFileText(Fifty)),
-            std::to_string(UnionAreaBySweep(Fifty)) + "\r\n");
+            std::to_string(UnionAreaModulo32(Fifty)) + "\r\n");
   EXPECT_EQ(ResultOf(RectangleFileText(Rectangles)),
-            std::to_string(UnionAreaBySweep(Rectangles)) + "\r\n");
+            std::to_string(UnionAreaModulo32(Rectangles)) + "\r\n");
 }
 
 TEST(UnionArea, MatchesTheSweepOnRandomFiles) {
@@ -78,7 +78,7 @@ TEST(UnionArea, MatchesTheSweepOnRandomFiles) {
         std::mt19937 Random(Seed * 7919 + static_cast<unsigned>(Count));
         std::vector<Rectangle> Rectangles = RandomRectangles(Case.Shape, Count, Random);
         EXPECT_EQ(ResultOf(RectangleFileText(Rectangles)),
-                  std::to_string(UnionAreaBySweep(Rectangles)) + "\r\n")
+                  std::to_string(UnionAreaModulo32(Rectangles)) + "\r\n")
             << Case.Name << ", " << Count << " rectangles, seed " << Seed;
       }
 }

@@ -8,7 +8,6 @@
 
 #include "ExplainAgreement.h"
 #include "explain/Explain.h"
-#include "support/AreaOracle.h"
 #include "support/RectangleSets.h"
 
 namespace {
@@ -194,19 +193,6 @@ TEST(ExactUnionArea, MatchesACellCountOnSmallCoordinates) {
             break;
           }
     ASSERT_EQ(ExactUnionArea(Rectangles), Cells) << "round " << Round;
-  }
-}
-
-TEST(ExactUnionArea, AgreesWithTheSuitesSweepModulo2To32) {
-  std::mt19937 Random(7);
-  for (RectangleShape Shape : {RectangleShape::Wide, RectangleShape::NearLimits,
-                               RectangleShape::Reversed, RectangleShape::Lattice}) {
-    std::vector<Rectangle> Set = RandomRectangles(Shape, 60, Random);
-    std::vector<ReadRectangle> Read;
-    for (const Rectangle &Each : Set)
-      Read.push_back({Each.X1, Each.Y1, Each.X2, Each.Y2, 0});
-    EXPECT_EQ(static_cast<std::uint32_t>(ExactUnionArea(Read)), UnionAreaBySweep(Set))
-        << "shape " << static_cast<int>(Shape);
   }
 }
 

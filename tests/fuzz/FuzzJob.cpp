@@ -10,10 +10,10 @@
 #include "ReferenceModel.h"
 #include "explain/Explain.h"
 #include "job/Tables.h"
-#include "support/AreaOracle.h"
 #include "support/JobRunner.h"
 #include "support/MarkCellByCell.h"
 #include "support/Report.h"
+#include "support/SweepArea.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void CheckAgainstModel(const JobOutcome &Run, const std::string &Bytes,
   std::vector<Rectangle> Rectangles;
   for (const reference::Corners &Read : Want.Rectangles)
     Rectangles.push_back({Read.X1, Read.Y1, Read.X2, Read.Y2});
-  Require(Run.Result == std::to_string(UnionAreaBySweep(Rectangles)) + "\r\n",
+  Require(Run.Result == std::to_string(UnionAreaModulo32(Rectangles)) + "\r\n",
           "the result line is the union area of the model's rectangles");
   // The job's own lists and spans, marked cell by cell, where that grid stays small.
   if (std::int64_t{DistinctXCount} * DistinctYCount <= std::int64_t{1} << 20)

@@ -1,7 +1,11 @@
 #include "support/RectangleSets.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 std::string RectangleFileText(const std::vector<Rectangle> &Rectangles) {
@@ -10,6 +14,37 @@ std::string RectangleFileText(const std::vector<Rectangle> &Rectangles) {
     Text += std::to_string(R.X1) + " " + std::to_string(R.Y1) + " " + std::to_string(R.X2) + " " +
             std::to_string(R.Y2) + "\n";
   return Text;
+}
+
+std::vector<Rectangle> RectanglesFromFile(const std::string &Path) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In)
+    throw std::runtime_error("cannot open " + Path);
+  std::string Line;
+  std::getline(In, Line);
+  char *CountEnd = nullptr;
+  long long Count = std::strtoll(Line.c_str(), &CountEnd, 10);
+  if (CountEnd == Line.c_str())
+    throw std::runtime_error(Path + ": no count on the first line");
+  std::vector<Rectangle> Rectangles;
+  for (long long Index = 0; Index < Count; ++Index) {
+    if (!std::getline(In, Line))
+      throw std::runtime_error(Path + ": fewer rectangles than the count says");
+    const char *Cursor = Line.c_str();
+    long long Value[4];
+    for (long long &Number : Value) {
+      char *End = nullptr;
+      errno = 0;
+      Number = std::strtoll(Cursor, &End, 10);
+      if (End == Cursor || errno != 0 || Number < std::numeric_limits<std::int32_t>::min() ||
+          Number > std::numeric_limits<std::int32_t>::max())
+        throw std::runtime_error(Path + ": bad number on rectangle line " + std::to_string(Index + 1));
+      Cursor = End;
+    }
+    Rectangles.push_back({static_cast<std::int32_t>(Value[0]), static_cast<std::int32_t>(Value[1]),
+                          static_cast<std::int32_t>(Value[2]), static_cast<std::int32_t>(Value[3])});
+  }
+  return Rectangles;
 }
 
 std::vector<Rectangle> RandomRectangles(RectangleShape Shape, int Count, std::mt19937 &Random) {

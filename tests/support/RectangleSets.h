@@ -1,5 +1,5 @@
 // Rectangle sets for the tests and the benchmarks: seeded random shapes that stress the area,
-// the tall columns that stress the marking, and the file that holds a set.
+// the tall columns that stress the marking, and the file that holds a set, written and read.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,12 @@
 
 // The rectangle file for these rectangles, one per line, LF line ends.
 std::string RectangleFileText(const std::vector<Rectangle> &Rectangles);
+
+// The rectangles of a file in that plain form (the count's line, then four decimal numbers on
+// each rectangle's line; CR LF too). Throws std::runtime_error when the file is missing or
+// short, or a number is not a 32-bit decimal: this is not the job's reading, only a way to load
+// a set.
+std::vector<Rectangle> RectanglesFromFile(const std::string &Path);
 
 enum class RectangleShape {
   Crowded,    // small coordinates, much overlap

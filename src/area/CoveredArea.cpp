@@ -95,7 +95,8 @@ void BandSweep::ScheduleByBand() {
       assert(1 <= Span.LowX && Span.HighX <= Rows + 1 && 1 <= Span.LowY && Span.HighY <= Columns + 1);
       const FullBands Full = FullBandsOf(Span);
       const std::int32_t Low = (Span.LowX - 1) / BandHeight, High = (Span.HighX - 2) / BandHeight;
-      const bool LowPartly = Low < Full.FirstFull, HighPartly = High > Full.LastFull;
+      const bool LowPartly = Low < Full.FirstFull;
+      const bool HighPartly = High > Full.LastFull;
       if (LowPartly)
         Take(Low, Span);
       if (HighPartly && !(High == Low && LowPartly))

@@ -33,9 +33,10 @@ int main(int Argc, char **Argv) {
       !ParseUnsigned(Argv[3], Seed) || Count > 100000000ULL)
     return Usage();
   try {
-    std::string Text = RectangleFileText(
-        GenerateRectangles(Argv[1], static_cast<std::int64_t>(Count), static_cast<std::uint64_t>(Seed)));
-    if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() || std::fflush(stdout) != 0) {
+    std::string Text = RectangleFileText(GenerateRectangles(
+        Argv[1], static_cast<std::int64_t>(Count), static_cast<std::uint64_t>(Seed)));
+    if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() ||
+        std::fflush(stdout) != 0) {
       std::perror("taldevon_generate: write");
       return 1;
     }

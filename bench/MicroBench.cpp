@@ -24,7 +24,8 @@ namespace {
 
 constexpr std::uint64_t Seed = 1;
 
-void ReadFile(benchmark::State &State, const std::string &Path, std::int64_t Count, std::int64_t Bytes) {
+void ReadFile(benchmark::State &State, const std::string &Path, std::int64_t Count,
+              std::int64_t Bytes) {
   std::int64_t Checksum = 0;
   // Zero at start, as the job's static one is; BindName makes it ready for each reading.
   TextFile File{};
@@ -60,9 +61,9 @@ void SumCovered(benchmark::State &State, const PreparedSpans &Prepared, std::uin
                                          *Storage.Schedule, *Storage.Covered);
     // A fast wrong answer is no result: every iteration is checked against the sweep line.
     if (Area != Expected) {
-      State.SkipWithError(("MISMATCH: area " + std::to_string(Area) + ", sweep line " +
-                           std::to_string(Expected))
-                              .c_str());
+      State.SkipWithError(
+          ("MISMATCH: area " + std::to_string(Area) + ", sweep line " + std::to_string(Expected))
+              .c_str());
       break;
     }
   }
@@ -99,7 +100,8 @@ int main(int Argc, char **Argv) {
   std::vector<std::unique_ptr<PreparedSpans>> Prepared;
   try {
     const char *TmpDir = std::getenv("TMPDIR");
-    std::string Template = std::string(TmpDir && *TmpDir ? TmpDir : "/tmp") + "/taldevon-micro-XXXXXX";
+    std::string Template =
+        std::string(TmpDir && *TmpDir ? TmpDir : "/tmp") + "/taldevon-micro-XXXXXX";
     std::vector<char> Name(Template.begin(), Template.end());
     Name.push_back('\0');
     int Fd = mkstemp(Name.data());

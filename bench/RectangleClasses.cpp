@@ -27,8 +27,9 @@ Rectangle Make(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std::int64_t Y
 // Written out rather than std::shuffle, whose steps the library may choose.
 template <typename T> void Shuffle(std::vector<T> &Items, Random &Rng) {
   for (std::size_t Index = Items.size(); Index > 1; --Index)
-    std::swap(Items[Index - 1],
-              Items[static_cast<std::size_t>(Between(Rng, 0, static_cast<std::int64_t>(Index) - 1))]);
+    std::swap(
+        Items[Index - 1],
+        Items[static_cast<std::size_t>(Between(Rng, 0, static_cast<std::int64_t>(Index) - 1))]);
 }
 
 std::vector<Rectangle> Uniform(std::int64_t Count, Random &Rng) {
@@ -99,7 +100,8 @@ std::vector<Rectangle> Lattice(std::int64_t Count, Random &Rng) {
   std::int64_t Side = 2;
   while (Side * Side < 4 * Count)
     ++Side;
-  std::int64_t Spacing = std::min<std::int64_t>(Between(Rng, 1000, 100000), (Max - Min) / (Side + 1));
+  std::int64_t Spacing =
+      std::min<std::int64_t>(Between(Rng, 1000, 100000), (Max - Min) / (Side + 1));
   std::int64_t Origin = Between(Rng, Min, Max - Side * Spacing);
   std::vector<Rectangle> Out;
   for (std::int64_t Index = 0; Index < Count; ++Index) {
@@ -168,9 +170,9 @@ struct ClassEntry {
 };
 
 constexpr ClassEntry Classes[] = {
-    {"uniform", Uniform},     {"tiny", Tiny},       {"nested", Nested},     {"strips", Strips},
-    {"tall", Tall},           {"flat", Flat},       {"worst", Worst},       {"identical", Identical},
-    {"lattice", Lattice},     {"overflow", Overflow},
+    {"uniform", Uniform}, {"tiny", Tiny},         {"nested", Nested}, {"strips", Strips},
+    {"tall", Tall},       {"flat", Flat},         {"worst", Worst},   {"identical", Identical},
+    {"lattice", Lattice}, {"overflow", Overflow},
 };
 
 } // namespace

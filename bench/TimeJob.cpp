@@ -117,7 +117,8 @@ int main(int Argc, char **Argv) {
     Fail(std::string("cannot read ") + Argv[2]);
 
   const char *TmpDir = std::getenv("TMPDIR");
-  std::string Template = std::string(TmpDir && *TmpDir ? TmpDir : "/tmp") + "/taldevon-timejob-XXXXXX";
+  std::string Template =
+      std::string(TmpDir && *TmpDir ? TmpDir : "/tmp") + "/taldevon-timejob-XXXXXX";
   std::vector<char> Name(Template.begin(), Template.end());
   Name.push_back('\0');
   if (mkdtemp(Name.data()) == nullptr)
@@ -158,7 +159,8 @@ int main(int Argc, char **Argv) {
 
   std::sort(Seconds.begin(), Seconds.end());
   std::size_t Middle = Seconds.size() / 2;
-  double Median = Seconds.size() % 2 ? Seconds[Middle] : (Seconds[Middle - 1] + Seconds[Middle]) / 2;
+  double Median =
+      Seconds.size() % 2 ? Seconds[Middle] : (Seconds[Middle - 1] + Seconds[Middle]) / 2;
   std::printf("%.4f %ld %s\n", Median, MaxRssKib, Result.c_str());
   return 0;
 }

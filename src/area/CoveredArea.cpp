@@ -56,11 +56,12 @@ BandSweep::BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctT
     : Spans(Spans), Count(Count), X(&Lists.X[1]), Y(&Lists.Y[1]),
       Rows(std::max(Lists.XCount - 1, 0)), Columns(std::max(Lists.YCount - 1, 0)),
       Words((Columns + 63) / 64), Bands((Rows + BandHeight - 1) / BandHeight),
-      Depth(static_cast<std::int32_t>(std::bit_width(static_cast<std::uint32_t>(std::max(Bands, 1) - 1)))),
-      Leaves(1 << Depth),
-      Schedule(Schedule), Covered(Covered) {
+      Depth(static_cast<std::int32_t>(
+          std::bit_width(static_cast<std::uint32_t>(std::max(Bands, 1) - 1)))),
+      Leaves(1 << Depth), Schedule(Schedule), Covered(Covered) {
   assert(0 <= Count && Count <= MaxSpans);
-  assert(0 <= Lists.XCount && Lists.XCount <= MaxPoints && 0 <= Lists.YCount && Lists.YCount <= MaxPoints);
+  assert(0 <= Lists.XCount && Lists.XCount <= MaxPoints && 0 <= Lists.YCount &&
+         Lists.YCount <= MaxPoints);
   OrderByFirstColumn();
   ScheduleByBand();
   ScheduleByBlock();
@@ -92,7 +93,8 @@ void BandSweep::ScheduleByBand() {
   auto ForEachEdgeBand = [&](auto Take) {
     for (std::int32_t Place = 0; Place < Scheduled; ++Place) {
       const CellSpan &Span = Spans[Schedule.ByFirstColumn[Place]];
-      assert(1 <= Span.LowX && Span.HighX <= Rows + 1 && 1 <= Span.LowY && Span.HighY <= Columns + 1);
+      assert(1 <= Span.LowX && Span.HighX <= Rows + 1 && 1 <= Span.LowY &&
+             Span.HighY <= Columns + 1);
       const FullBands Full = FullBandsOf(Span);
       const std::int32_t Low = (Span.LowX - 1) / BandHeight, High = (Span.HighX - 2) / BandHeight;
       const bool LowPartly = Low < Full.FirstFull;
@@ -142,7 +144,8 @@ void BandSweep::OrderByFirstColumn() {
 // The bands First..Last as the fewest aligned blocks, at most two of each size, bottom up.
 template <typename TakeBlock>
 void BandSweep::ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Take) const {
-  for (std::int32_t Low = Leaves + First, High = Leaves + Last + 1; Low < High; Low /= 2, High /= 2) {
+  for (std::int32_t Low = Leaves + First, High = Leaves + Last + 1; Low < High;
+       Low /= 2, High /= 2) {
     if (Low % 2 == 1)
       Take(Low++);
     if (High % 2 == 1)
@@ -161,7 +164,8 @@ void BandSweep::ScheduleByBlock() {
       const std::int32_t Rectangle = Schedule.ByFirstColumn[Place];
       const FullBands Full = FullBandsOf(Spans[Rectangle]);
       if (Full.FirstFull <= Full.LastFull)
-        ForEachBlock(Full.FirstFull, Full.LastFull, [&](std::int32_t Block) { Take(Block, Rectangle); });
+        ForEachBlock(Full.FirstFull, Full.LastFull,
+                     [&](std::int32_t Block) { Take(Block, Rectangle); });
     }
   };
   ForEachSpannedBlock([&](std::int32_t Block, std::int32_t) { ++Tally[Block]; });
@@ -183,7 +187,8 @@ void BandSweep::PaintBlocks() {
   for (std::int32_t Block = 1; Block < 2 * Leaves; ++Block) {
     std::uint64_t *Row = BlockRow(Block);
     std::int32_t RunLow = 0, RunHigh = -1;
-    for (std::int32_t Index = Schedule.BlockStart[Block]; Index < Schedule.BlockStart[Block + 1]; ++Index) {
+    for (std::int32_t Index = Schedule.BlockStart[Block]; Index < Schedule.BlockStart[Block + 1];
+         ++Index) {
       const CellSpan &Span = Spans[Schedule.InBlock[Index]];
       const std::int32_t Low = Span.LowY - 1, High = Span.HighY - 2;
       if (Low > RunHigh + 1) {
@@ -225,7 +230,8 @@ void BandSweep::MarkBand(std::int32_t Band) {
                 (Parts[Index].HighColumn / 64 - Parts[Index].LowColumn / 64 + 1);
   if (OneByOne <= std::int64_t{BandRows} * (PartCount + Words)) {
     for (std::int32_t Index = 0; Index < PartCount; ++Index)
-      MarkColumns(Parts[Index].Top, Parts[Index].Bottom, Parts[Index].LowColumn, Parts[Index].HighColumn);
+      MarkColumns(Parts[Index].Top, Parts[Index].Bottom, Parts[Index].LowColumn,
+                  Parts[Index].HighColumn);
     return;
   }
   for (std::int32_t Row = 0; Row < BandRows; ++Row) {
@@ -265,7 +271,8 @@ void BandSweep::BuildFullHeight(std::int32_t Band) {
     if (Now[Word] == Before)
       continue;
     // Wraps modulo 2^32 on purpose, like every sum of heights here.
-    const std::uint32_t Change = HeightsOf(Word, Now[Word] & ~Before) - HeightsOf(Word, Before & ~Now[Word]);
+    const std::uint32_t Change =
+        HeightsOf(Word, Now[Word] & ~Before) - HeightsOf(Word, Before & ~Now[Word]);
     Covered.FullHeightOfWord[Word] += Change;
     FullHeightHeights += Change;
     Covered.FullHeight[Word] = Now[Word];
@@ -279,7 +286,8 @@ void BandSweep::BuildFullHeight(std::int32_t Band) {
 
 // Rows Top..Bottom of the band by columns Low..High, 0-based; nothing when High < Low. Words
 // the full-height row already fills are left alone: their cells are flagged there.
-void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low, std::int32_t High) {
+void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low,
+                            std::int32_t High) {
   assert(0 <= Top && Top <= Bottom && Bottom < BandHeight && High < Columns);
   if (High < Low)
     return;
@@ -361,8 +369,9 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
   return Area;
 }
 
-std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
-                              BandSchedule &Schedule, BandGrid &Covered) {
+std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count,
+                              const DistinctTables &Lists, BandSchedule &Schedule,
+                              BandGrid &Covered) {
   BandSweep Sweep(Spans, Count, Lists, Schedule, Covered);
   std::uint32_t Area = 0;
   for (std::int32_t Band = 0; Band < Sweep.BandCount(); ++Band) {

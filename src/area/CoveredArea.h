@@ -19,8 +19,9 @@ struct DistinctTables {
 // The area of the cells that at least one of Spans[1..Count] covers, modulo 2^32. Every span
 // lies inside the lists (High <= Count on both axes) or is empty. 0 <= Count <= MaxSpans.
 // Schedule and Covered are working storage; Covered is zero before and after.
-std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
-                              BandSchedule &Schedule, BandGrid &Covered);
+std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count,
+                              const DistinctTables &Lists, BandSchedule &Schedule,
+                              BandGrid &Covered);
 
 // The sum one band at a time, for SumCoveredCells and for tests that look at a band's flags
 // between its marking and its sum. Bands are taken in ascending order, each marked and then
@@ -60,9 +61,15 @@ private:
   void ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Take) const;
   FullBands FullBandsOf(const CellSpan &Span) const;
   void BuildFullHeight(std::int32_t Band);
-  std::uint64_t *BandRow(std::int32_t Row) const { return Covered.Rows + std::ptrdiff_t{Row} * Words; }
-  std::uint64_t *BlockRow(std::int32_t Block) const { return Covered.Blocks + std::ptrdiff_t{Block} * Words; }
-  std::uint64_t *PathRow(std::int32_t Level) const { return Covered.Path + std::ptrdiff_t{Level} * Words; }
+  std::uint64_t *BandRow(std::int32_t Row) const {
+    return Covered.Rows + std::ptrdiff_t{Row} * Words;
+  }
+  std::uint64_t *BlockRow(std::int32_t Block) const {
+    return Covered.Blocks + std::ptrdiff_t{Block} * Words;
+  }
+  std::uint64_t *PathRow(std::int32_t Level) const {
+    return Covered.Path + std::ptrdiff_t{Level} * Words;
+  }
   void MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low, std::int32_t High);
   std::uint32_t HeightsOf(std::int32_t Word, std::uint64_t Bits) const;
   std::uint32_t HeightsOfNew(std::int32_t Word, std::uint64_t New) const;

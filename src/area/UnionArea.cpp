@@ -17,7 +17,8 @@ void SortCoordinates(CoordTable &SortedX, CoordTable &SortedY, std::int32_t Poin
   }
 }
 
-std::int32_t BuildDistinctList(const CoordTable &Sorted, std::int32_t PointCount, CoordTable &Distinct) {
+std::int32_t BuildDistinctList(const CoordTable &Sorted, std::int32_t PointCount,
+                               CoordTable &Distinct) {
   assert(0 <= PointCount && PointCount <= MaxPoints);
   std::int32_t Count = 0;
   for (std::int32_t Index = 1; Index <= PointCount; ++Index)
@@ -26,7 +27,8 @@ std::int32_t BuildDistinctList(const CoordTable &Sorted, std::int32_t PointCount
   return Count;
 }
 
-std::int32_t LocateRectangles(const CornerTables &Corners, const DistinctTables &Lists, SpanTable &Spans) {
+std::int32_t LocateRectangles(const CornerTables &Corners, const DistinctTables &Lists,
+                              SpanTable &Spans) {
   assert(0 <= Corners.PointCount && Corners.PointCount <= MaxPoints && Corners.PointCount % 2 == 0);
   std::int32_t Rectangle = 0;
   for (std::int32_t Corner = 1; Corner <= Corners.PointCount; Corner += 2) {

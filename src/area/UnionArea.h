@@ -16,7 +16,8 @@ void SortCoordinates(CoordTable &SortedX, CoordTable &SortedY, std::int32_t Poin
 
 // Fills Distinct with one entry for each run of equal values of Sorted[1..PointCount], so that
 // it is strictly ascending, and gives the number of entries. Sorted is ascending.
-std::int32_t BuildDistinctList(const CoordTable &Sorted, std::int32_t PointCount, CoordTable &Distinct);
+std::int32_t BuildDistinctList(const CoordTable &Sorted, std::int32_t PointCount,
+                               CoordTable &Distinct);
 
 // The corners as read: rectangle k is corners 2k-1 and 2k. PointCount is even.
 struct CornerTables {
@@ -27,4 +28,5 @@ struct CornerTables {
 
 // Looks up every rectangle's corners in the distinct lists, in file order, and gives the
 // number of rectangles: Spans[k] holds rectangle k's cells.
-std::int32_t LocateRectangles(const CornerTables &Corners, const DistinctTables &Lists, SpanTable &Spans);
+std::int32_t LocateRectangles(const CornerTables &Corners, const DistinctTables &Lists,
+                              SpanTable &Spans);

@@ -3,7 +3,8 @@
 #pragma once
 
 #if !defined(__GNUC__)
-#error "taldevon is built with GCC or Clang (MinGW-w64 included); adapt common/Compiler.h for another compiler"
+#error                                                                                             \
+    "taldevon is built with GCC or Clang (MinGW-w64 included); adapt common/Compiler.h for another compiler"
 #endif
 
 // Keeps a function out of line, so that the code of its caller is not copied around it.

@@ -8,7 +8,7 @@ namespace {
 
 struct Edge {
   std::int64_t X;
-  std::int32_t Change; // +1 where a rectangle begins, -1 where it ends
+  std::int32_t Change;   // +1 where a rectangle begins, -1 where it ends
   std::size_t Low, High; // its y span as indices into the distinct y values
 };
 
@@ -16,8 +16,7 @@ struct Edge {
 class CoverTree {
 public:
   explicit CoverTree(const std::vector<std::int64_t> &DistinctYs)
-      : Ys(DistinctYs), Cover(4 * DistinctYs.size() + 4, 0),
-        Length(4 * DistinctYs.size() + 4, 0) {}
+      : Ys(DistinctYs), Cover(4 * DistinctYs.size() + 4, 0), Length(4 * DistinctYs.size() + 4, 0) {}
 
   void Add(std::size_t Low, std::size_t High, std::int32_t Change) {
     Update(1, 0, Ys.size() - 1, Low, High, Change);
@@ -29,8 +28,8 @@ private:
   std::vector<std::int32_t> Cover;
   std::vector<std::uint64_t> Length;
 
-  void Update(std::size_t Node, std::size_t Low, std::size_t High, std::size_t From,
-              std::size_t To, std::int32_t Change) {
+  void Update(std::size_t Node, std::size_t Low, std::size_t High, std::size_t From, std::size_t To,
+              std::int32_t Change) {
     if (To <= Low || High <= From)
       return;
     if (From <= Low && High <= To) {

@@ -39,11 +39,11 @@ struct Explanation {
   std::size_t StopOffset = NoPlace;
   std::int32_t StopLine = 0;
   std::int32_t StopColumn = 0;
-  std::string StopToken;  // the malformed number's text
+  std::string StopToken;   // the malformed number's text
   std::string HostMessage; // the host's words for a failed file operation
   std::int32_t Count = 0;  // the count as read
   std::vector<ReadRectangle> Rectangles;
-  std::uint64_t ExactArea = 0; // only when the job does not stop
+  std::uint64_t ExactArea = 0;         // only when the job does not stop
   std::vector<Diagnostic> Diagnostics; // in file order, file-wide ones first
   std::int32_t WarningCount = 0;
 };

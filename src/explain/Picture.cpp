@@ -78,10 +78,9 @@ public:
   }
   std::string Box(const char *Class, std::size_t XLow, std::size_t XHigh, std::size_t YLow,
                   std::size_t YHigh) const {
-    return std::string("<rect class=\"") + Class + "\" x=\"" + Number(PixelX(XLow)) +
-           "\" y=\"" + Number(PixelY(YHigh)) + "\" width=\"" +
-           Number(PixelX(XHigh) - PixelX(XLow)) + "\" height=\"" +
-           Number(PixelY(YLow) - PixelY(YHigh)) + "\"";
+    return std::string("<rect class=\"") + Class + "\" x=\"" + Number(PixelX(XLow)) + "\" y=\"" +
+           Number(PixelY(YHigh)) + "\" width=\"" + Number(PixelX(XHigh) - PixelX(XLow)) +
+           "\" height=\"" + Number(PixelY(YLow) - PixelY(YHigh)) + "\"";
   }
 
 private:
@@ -168,8 +167,8 @@ std::string Axes(const Drawing &Draw, const Grid &X, const Grid &Y) {
       continue;
     Last = Index;
     Out += "<text class=\"x-value\" x=\"" + Number(Draw.PixelX(Index)) + "\" y=\"" +
-           Number(AxisY + 20) + "\" text-anchor=\"middle\">" +
-           std::to_string(X.Values[Index]) + "</text>\n";
+           Number(AxisY + 20) + "\" text-anchor=\"middle\">" + std::to_string(X.Values[Index]) +
+           "</text>\n";
   }
   Last = SIZE_MAX;
   for (std::size_t Tick = 0; Tick <= Ticks && !Y.Values.empty(); ++Tick) {
@@ -224,8 +223,8 @@ std::string SvgPicture(const std::string &FileName, const Explanation &Explained
                     X.IndexOf(std::max(Each.X1, Each.X2)), Y.IndexOf(std::min(Each.Y1, Each.Y2)),
                     Y.IndexOf(std::max(Each.Y1, Each.Y2))) +
            "><title>rectangle " + std::to_string(Ordinal) + ": " + std::to_string(Each.X1) + " " +
-           std::to_string(Each.Y1) + " " + std::to_string(Each.X2) + " " +
-           std::to_string(Each.Y2) + "</title></rect>\n";
+           std::to_string(Each.Y1) + " " + std::to_string(Each.X2) + " " + std::to_string(Each.Y2) +
+           "</title></rect>\n";
   }
   Out += "</g>\n</svg>\n";
   return Out;

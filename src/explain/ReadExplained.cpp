@@ -196,7 +196,8 @@ bool ExplainedReading::Checked(Check Which, std::int32_t Rectangle) {
   return false;
 }
 
-void ExplainedReading::WarnExtraNumbers(std::int32_t Rectangle, std::size_t Start, std::size_t End) {
+void ExplainedReading::WarnExtraNumbers(std::int32_t Rectangle, std::size_t Start,
+                                        std::size_t End) {
   std::size_t Position = Start;
   // The rest of a run that was cut into tokens is the split-token warning's, not this one's.
   while (Position < End && Position > 0 && !IsSeparator(Seen[Position - 1]) &&
@@ -213,7 +214,8 @@ void ExplainedReading::WarnExtraNumbers(std::int32_t Rectangle, std::size_t Star
     const std::size_t TokenStart = Position;
     while (Position < End && !IsSeparator(Seen[Position]))
       ++Position;
-    const std::size_t Length = std::min(Position - TokenStart, static_cast<std::size_t>(MaxTokenLength));
+    const std::size_t Length =
+        std::min(Position - TokenStart, static_cast<std::size_t>(MaxTokenLength));
     const std::string Token = Quoted(TokenStart, TokenStart + Length);
     if (!ConvertToken(Token.c_str(), static_cast<std::int32_t>(Length)).Valid)
       continue;
@@ -266,7 +268,8 @@ void ExplainedReading::WarnUnreadRest() {
   else
     Warn(Unread, "unread-rectangles",
          "the count says " + std::to_string(Out.Count) +
-             (Out.Count == 1 ? " rectangle" : " rectangles") + ", but the file goes on here" + Never);
+             (Out.Count == 1 ? " rectangle" : " rectangles") + ", but the file goes on here" +
+             Never);
 }
 
 void ExplainedReading::WarnEndOfFileMark() {
@@ -288,7 +291,8 @@ void ExplainedReading::WarnSplitTokens() {
   for (std::size_t Start : FullTokens) {
     const std::size_t End = Start + static_cast<std::size_t>(MaxTokenLength);
     // Only a run's first token: the pieces after it belong to the same warning.
-    if ((Start > 0 && !IsSeparator(Seen[Start - 1])) || End >= Seen.size() || IsSeparator(Seen[End]))
+    if ((Start > 0 && !IsSeparator(Seen[Start - 1])) || End >= Seen.size() ||
+        IsSeparator(Seen[End]))
       continue;
     std::size_t RunEnd = End;
     while (RunEnd < Seen.size() && !IsSeparator(Seen[RunEnd]))
@@ -342,7 +346,8 @@ void ExplainedReading::ReportStop() {
 }
 
 void ExplainedReading::Finish() {
-  Visible = static_cast<std::size_t>(std::find(Seen.begin(), Seen.end(), EndOfFileMark) - Seen.begin());
+  Visible =
+      static_cast<std::size_t>(std::find(Seen.begin(), Seen.end(), EndOfFileMark) - Seen.begin());
   if (Out.Stops && Out.StopCode != InvalidNumberError && Out.StopCode != CapacityError) {
     char Words[256];
     DescribeError(Out.StopCode, Words, sizeof Words);

@@ -99,16 +99,16 @@ std::string TextReport(const std::string &FileName, const Explanation &Explained
   std::string Out;
   std::uint32_t Written = static_cast<std::uint32_t>(Explained.ExactArea);
   if (Explained.Stops) {
-    Out += "stop: the job would stop with run-time error " +
-           std::to_string(Explained.StopNumber) + " at the check of " + CheckTitle(Explained);
+    Out += "stop: the job would stop with run-time error " + std::to_string(Explained.StopNumber) +
+           " at the check of " + CheckTitle(Explained);
     if (Explained.StopLine > 0)
       Out += ", line " + std::to_string(Explained.StopLine) + ", column " +
              std::to_string(Explained.StopColumn);
     if (Explained.StopCode == InvalidNumberError)
       Out += ": '" + Shown(Explained.StopToken) + "' is not a valid number";
     else if (!Explained.HostMessage.empty())
-      Out += ": " + Explained.HostMessage + " (host error " +
-             std::to_string(Explained.StopCode) + ")";
+      Out +=
+          ": " + Explained.HostMessage + " (host error " + std::to_string(Explained.StopCode) + ")";
     Out += "\n";
   } else {
     Out += "result: the job would write " + std::to_string(Written) + " to Taldevon.SOL (" +
@@ -145,14 +145,14 @@ std::string JsonReport(const std::string &FileName, const Explanation &Explained
   Out += ",\"rectangle\":" + NumberOrNull(Stops && Corner, Explained.StopRectangle);
   Out += ",\"line\":" + NumberOrNull(Placed, Explained.StopLine);
   Out += ",\"column\":" + NumberOrNull(Placed, Explained.StopColumn);
-  Out += ",\"token\":" +
-         (Stops && Explained.StopCode == InvalidNumberError ? JsonString(Explained.StopToken) : "null");
+  Out += ",\"token\":" + (Stops && Explained.StopCode == InvalidNumberError
+                              ? JsonString(Explained.StopToken)
+                              : "null");
   Out += ",\"host_message\":" +
          (Explained.HostMessage.empty() ? "null" : JsonString(Explained.HostMessage));
   Out += ",\"count\":" + std::to_string(Explained.Count);
   Out += ",\"rectangles\":" + std::to_string(Explained.Rectangles.size());
-  Out += ",\"exact_area\":" +
-         (Stops ? std::string("null") : std::to_string(Explained.ExactArea));
+  Out += ",\"exact_area\":" + (Stops ? std::string("null") : std::to_string(Explained.ExactArea));
   std::string Warnings, Errors;
   for (const Diagnostic &Item : Explained.Diagnostics) {
     std::string &List = Item.IsError ? Errors : Warnings;

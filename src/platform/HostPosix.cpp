@@ -85,8 +85,8 @@ void PosixWriteToOutput(const std::uint8_t *Buffer, std::int32_t Count) {
 // _exit, not exit: nothing of the C or C++ runtime is flushed or closed on the way out.
 void PosixEndProcess(std::int32_t Code) { _exit(Code & 0xFF); }
 
-const HostServices Native = {PosixOpenExisting, PosixCreateOrReplace, PosixReadBytes,
-                             PosixWriteBytes,   PosixReleaseFile,     PosixKindOfFile,
+const HostServices Native = {PosixOpenExisting,  PosixCreateOrReplace, PosixReadBytes,
+                             PosixWriteBytes,    PosixReleaseFile,     PosixKindOfFile,
                              PosixWriteToOutput, PosixEndProcess};
 
 } // namespace

@@ -83,8 +83,8 @@ void WindowsWriteToOutput(const std::uint8_t *Buffer, std::int32_t Count) {
 // ExitProcess, not exit: the C and C++ runtime's exit handlers are not run on the way out.
 void WindowsEndProcess(std::int32_t Code) { ExitProcess(static_cast<UINT>(Code)); }
 
-const HostServices Native = {WindowsOpenExisting, WindowsCreateOrReplace, WindowsReadBytes,
-                             WindowsWriteBytes,   WindowsReleaseFile,     WindowsKindOfFile,
+const HostServices Native = {WindowsOpenExisting,  WindowsCreateOrReplace, WindowsReadBytes,
+                             WindowsWriteBytes,    WindowsReleaseFile,     WindowsKindOfFile,
                              WindowsWriteToOutput, WindowsEndProcess};
 
 } // namespace
@@ -98,6 +98,5 @@ void PrepareProcess() {}
 // The image base, not a fixed address: with address space layout randomisation the loader
 // may place the image anywhere.
 std::uintptr_t CodeOffset(const void *Address) {
-  return reinterpret_cast<std::uintptr_t>(Address) -
-         reinterpret_cast<std::uintptr_t>(&__ImageBase);
+  return reinterpret_cast<std::uintptr_t>(Address) - reinterpret_cast<std::uintptr_t>(&__ImageBase);
 }

@@ -16,7 +16,8 @@ enum class NumberRole { Count, X1, Y1, X2, Y2 };
 // it: dropping the surplus rectangles would give a wrong area without a word. Out of line on
 // purpose, as is the corner statement below: a branch next to a check lets the compiler copy
 // the check into both paths, and then one check would report two addresses.
-TALDEVON_NOINLINE void RefuseCountAbove(std::int32_t Count, std::int32_t Capacity, std::int32_t Error);
+TALDEVON_NOINLINE void RefuseCountAbove(std::int32_t Count, std::int32_t Capacity,
+                                        std::int32_t Error);
 
 // What a reader of the rectangle file supplies. The job's calls compile to nothing but its
 // checks; the explainer's watch.

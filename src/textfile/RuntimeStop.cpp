@@ -14,7 +14,7 @@ char ErrorReport[ErrorReportSize] = "Runtime error     at 00000000";
 
 namespace {
 
-constexpr int NumberLastPosition = 17;  // 1-based positions in the report
+constexpr int NumberLastPosition = 17; // 1-based positions in the report
 constexpr int AddressLastPosition = 29;
 constexpr int AddressDigits = 8;
 
@@ -41,8 +41,7 @@ void FillReport(std::int32_t Number, std::uintptr_t Address) {
 TALDEVON_NOINLINE void CheckIo() {
   if (IoStatus == 0)
     return;
-  RuntimeStop(static_cast<std::uint8_t>(IoStatus & 0xFF),
-              CodeOffset(TALDEVON_RETURN_ADDRESS()));
+  RuntimeStop(static_cast<std::uint8_t>(IoStatus & 0xFF), CodeOffset(TALDEVON_RETURN_ADDRESS()));
 }
 
 std::int32_t TakeFailure() {

@@ -32,8 +32,8 @@ struct TextFile {
   FileHandle Handle;
   FileMode Mode;
   bool WriteOutAtLineEnd;
-  std::int32_t BufferEnd; // valid bytes in Buffer
-  std::int32_t BufferPos; // next unread byte (reading) or unused
+  std::int32_t BufferEnd;   // valid bytes in Buffer
+  std::int32_t BufferPos;   // next unread byte (reading) or unused
   std::int64_t BufferStart; // reading: where in the file Buffer[0] stands
   ByteTap *Tap;
   std::uint8_t Buffer[TextBufferSize];

@@ -29,7 +29,8 @@ TEST(BuildDistinctList, KeepsOneEntryForEachRunOfEqualValues) {
   for (const Case &C : Cases) {
     CoordTable Sorted = ListOf(C.Sorted);
     CoordTable Distinct = ListOf({});
-    const std::int32_t Count = BuildDistinctList(Sorted, static_cast<std::int32_t>(C.Sorted.size()), Distinct);
+    const std::int32_t Count =
+        BuildDistinctList(Sorted, static_cast<std::int32_t>(C.Sorted.size()), Distinct);
     std::vector<std::int32_t> Got(Distinct.Entry, Distinct.Entry + Count);
     EXPECT_EQ(Got, C.Distinct) << "from " << C.Sorted.size() << " values";
   }
@@ -39,7 +40,8 @@ TEST(FindIndex, FindsEveryEntryAndMissesEveryGap) {
   CoordTable Table = ListOf({10, 20, 30});
   struct {
     std::int32_t Key, Index;
-  } Cases[] = {{10, 1}, {20, 2}, {30, 3}, {5, -1}, {25, -1}, {35, -1}, {INT32_MIN, -1}, {INT32_MAX, -1}};
+  } Cases[] = {{10, 1},  {20, 2},  {30, 3},         {5, -1},
+               {25, -1}, {35, -1}, {INT32_MIN, -1}, {INT32_MAX, -1}};
   for (auto Case : Cases)
     EXPECT_EQ(FindIndex(Table, 1, 3, Case.Key), Case.Index) << Case.Key;
 }
@@ -84,7 +86,8 @@ TEST(LocateSpan, GivesTheSidesOfTheWorkedExamples) {
   };
   for (const SpanCase &Case : Cases) {
     CoordTable List = ListOf(Case.List);
-    Span Got = LocateSpan(List, static_cast<std::int32_t>(Case.List.size()), Case.First, Case.Second);
+    Span Got =
+        LocateSpan(List, static_cast<std::int32_t>(Case.List.size()), Case.First, Case.Second);
     EXPECT_EQ(Got.Low, Case.Expected.Low) << Case.First << ".." << Case.Second;
     EXPECT_EQ(Got.High, Case.Expected.High) << Case.First << ".." << Case.Second;
   }

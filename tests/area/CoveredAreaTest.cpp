@@ -53,7 +53,8 @@ protected:
         std::uint32_t &Wide = Gaps[static_cast<std::size_t>(Pick(0, Entries - 2))];
         const std::uint32_t Extra = 0x80000000u + static_cast<std::uint32_t>(Pick(1, 1 << 20));
         Wide += Extra;
-        Gaps[static_cast<std::size_t>(Pick(0, Entries - 2))] += static_cast<std::uint32_t>(Left - Extra);
+        Gaps[static_cast<std::size_t>(Pick(0, Entries - 2))] +=
+            static_cast<std::uint32_t>(Left - Extra);
       }
       std::uint32_t Value = 0x80000000u;
       for (std::int32_t Index = 1; Index <= Entries; ++Index) {
@@ -68,7 +69,9 @@ protected:
     (*Work.Spans)[++Count] = {LowX, HighX, LowY, HighY};
   }
 
-  std::uint32_t Fast() { return SumCoveredCells(*Work.Spans, Count, Lists(), *Work.Schedule, *Work.Covered); }
+  std::uint32_t Fast() {
+    return SumCoveredCells(*Work.Spans, Count, Lists(), *Work.Schedule, *Work.Covered);
+  }
 
   // The same rectangles by their coordinates, for the sweep line.
   std::vector<Rectangle> AsRectangles() const {
@@ -76,7 +79,8 @@ protected:
     for (std::int32_t Index = 1; Index <= Count; ++Index) {
       const CellSpan &S = (*Work.Spans)[Index];
       if (S.LowX < S.HighX && S.LowY < S.HighY)
-        Rectangles.push_back({DistinctX[S.LowX], DistinctY[S.LowY], DistinctX[S.HighX], DistinctY[S.HighY]});
+        Rectangles.push_back(
+            {DistinctX[S.LowX], DistinctY[S.LowY], DistinctX[S.HighX], DistinctY[S.HighY]});
     }
     return Rectangles;
   }
@@ -142,10 +146,17 @@ TEST_F(CoveredArea, AgreesWithTheReferenceOnEveryShape) {
       {"tall crossing flat", 300, 280, 400, {Shape::Tall, Shape::Flat}},
       {"in one band or across all", 400, 700, 300, {Shape::OneBand, Shape::EveryBand}},
       {"worst of the tiled grid", 700, 650, 400, {Shape::Worst, Shape::Small}},
-      {"mixed, larger", 900, 800, 600,
+      {"mixed, larger",
+       900,
+       800,
+       600,
        {Shape::Anywhere, Shape::Tall, Shape::Flat, Shape::Small, Shape::OneBand, Shape::Worst}},
       {"many small", 1000, 900, 3000, {Shape::Small, Shape::Small, Shape::Anywhere}},
-      {"more columns than a word group", 130, 4200, 300, {Shape::Anywhere, Shape::Flat, Shape::Tall}},
+      {"more columns than a word group",
+       130,
+       4200,
+       300,
+       {Shape::Anywhere, Shape::Flat, Shape::Tall}},
   };
   for (const Case &C : Cases) {
     MakeLists(C.Xs, C.Ys);
@@ -255,10 +266,14 @@ TEST_F(CoveredArea, FullListsOfTwentyThousand) {
     std::vector<CellSpan> Spans;
   } Cases[] = {
       {"the whole grid", {{1, MaxPoints, 1, MaxPoints}}},
-      {"the whole grid twice, and inside", {{1, MaxPoints, 1, MaxPoints}, {5, 70, 9, 20000}, {1, MaxPoints, 1, MaxPoints}}},
-      {"the last row and column", {{MaxPoints - 1, MaxPoints, 1, MaxPoints}, {1, MaxPoints, MaxPoints - 1, MaxPoints}}},
+      {"the whole grid twice, and inside",
+       {{1, MaxPoints, 1, MaxPoints}, {5, 70, 9, 20000}, {1, MaxPoints, 1, MaxPoints}}},
+      {"the last row and column",
+       {{MaxPoints - 1, MaxPoints, 1, MaxPoints}, {1, MaxPoints, MaxPoints - 1, MaxPoints}}},
       {"nested toward the far end",
-       {{1000, MaxPoints, 1, MaxPoints - 3}, {19937, MaxPoints, 19000, MaxPoints}, {19999, MaxPoints, 3, 4}}},
+       {{1000, MaxPoints, 1, MaxPoints - 3},
+        {19937, MaxPoints, 19000, MaxPoints},
+        {19999, MaxPoints, 3, 4}}},
   };
   for (const Case &C : Cases) {
     Count = 0;
@@ -286,7 +301,8 @@ TEST_F(CoveredArea, LeavesItsWorkingStorageZero) {
   const std::uint32_t First = Fast();
   EXPECT_EQ(Fast(), First);
   const auto *Bytes = reinterpret_cast<const unsigned char *>(Work.Covered.get());
-  EXPECT_TRUE(std::all_of(Bytes, Bytes + sizeof(BandGrid), [](unsigned char Byte) { return Byte == 0; }));
+  EXPECT_TRUE(
+      std::all_of(Bytes, Bytes + sizeof(BandGrid), [](unsigned char Byte) { return Byte == 0; }));
 }
 
 } // namespace

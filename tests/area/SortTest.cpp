@@ -78,7 +78,8 @@ void CheckSort(const char *SortName, const SortFunction &Sort, const Shape &Case
 
 TEST(Sort, BothSortsSortEveryShapeInPlace) {
   for (const Shape &Case : Shapes()) {
-    for (std::int32_t First : {1, 2, MaxPoints - static_cast<std::int32_t>(Case.Values.size()) + 1}) {
+    for (std::int32_t First :
+         {1, 2, MaxPoints - static_cast<std::int32_t>(Case.Values.size()) + 1}) {
       CheckSort("ExchangeSort", ExchangeSort, Case, First);
       CheckSort("QuickSort", QuickSort, Case, First);
     }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "job/Tables.h"
-#include "support/RectangleSets.h"
 #include "support/JobRunner.h"
+#include "support/RectangleSets.h"
 #include "support/SweepArea.h"
 
 namespace {
@@ -51,8 +51,7 @@ TEST(UnionArea, FiftyAndFiftyOneRectanglesAgree) {
   std::vector<Rectangle> WithRepeat = Fifty;
   WithRepeat.push_back(Fifty.front());
   EXPECT_EQ(ResultOf(RectangleFileText(Fifty)), ResultOf(RectangleFileText(WithRepeat)));
-  EXPECT_EQ(ResultOf(RectangleFileText(Fifty)),
-            std::to_string(UnionAreaModulo32(Fifty)) + "\r\n");
+  EXPECT_EQ(ResultOf(RectangleFileText(Fifty)), std::to_string(UnionAreaModulo32(Fifty)) + "\r\n");
   EXPECT_EQ(ResultOf(RectangleFileText(Rectangles)),
             std::to_string(UnionAreaModulo32(Rectangles)) + "\r\n");
 }

@@ -53,7 +53,10 @@ std::vector<NormalCase> NormalCases() {
       {"TwoOverlappingLf", "2\n0 0 2 2\n1 1 3 3\n", 7},
       {"TwoOverlappingCrLf", "2\r\n0 0 2 2\r\n1 1 3 3\r\n", 7},
       {"TextAfterNumbersIgnored", "2 rectangles\n0 0 2 2 first\n1 1 3 3 second 9 9\n", 7},
-      {"AnyLowByteSeparates", "2\n0\0" "0\t2\v2\x01\n1\f1\r3 3\n"s, 7},
+      {"AnyLowByteSeparates",
+       "2\n0\0"
+       "0\t2\v2\x01\n1\f1\r3 3\n"s,
+       7},
       {"HexForms", "1\n-$2 -0X2 x2 +0x2\n", 16},
       {"WrapsModulo2To32", "1\n-$80000000 -2147483648 X7FFFFFFF 2147483647\n", 1},
       // 32 zeros then "1": the token ends after 32 bytes and the "1" is left as line rest.
@@ -256,8 +259,7 @@ private:
 
 // Lays out Dir for Case, with Held keeping a file open where the layout asks for it. Gives why
 // this host cannot have the layout, or "" once it is in place.
-std::string Arrange(const ScratchDir &Dir, const StopCase &Case,
-                    std::optional<HeldOpen> &Held) {
+std::string Arrange(const ScratchDir &Dir, const StopCase &Case, std::optional<HeldOpen> &Held) {
   if (OnProgramHost(Case.Number) == 0) {
     switch (Case.Files) {
     case Layout::SolIsFifoReaderGone:
@@ -467,10 +469,13 @@ std::vector<SameBytesCase> SameBytesCases() {
   // Where a build's runtime could treat bytes as text: Ctrl-Z, CR without LF, bytes above 127,
   // and lines that cross the 128-byte buffer.
   const std::vector<SameBytesCase> Extra = {
-      {"CtrlZBeforeLastRectangle", "2\r\n0 0 2 2\r\n\x1a" "1 1 3 3\r\n"},
-      {"CtrlZInsideNumber", "1\n0 0 12\x1a" "3 4\n"},
+      {"CtrlZBeforeLastRectangle", "2\r\n0 0 2 2\r\n\x1a"
+                                   "1 1 3 3\r\n"},
+      {"CtrlZInsideNumber", "1\n0 0 12\x1a"
+                            "3 4\n"},
       {"CrOnlyLines", "2\r0 0 2 2\r1 1 3 3\r"},
-      {"HighByteInsideNumber", "1\n0 0 2 \xff" "2\n"},
+      {"HighByteInsideNumber", "1\n0 0 2 \xff"
+                               "2\n"},
       {"HighBytesAfterNumbers", "1\n0 0 2 2 \x80\x9a\xfe\xff\n"},
       {"NumbersAcrossBufferEdges", "3\n" + std::string(120, ' ') + "0 0 5 5\n" +
                                        std::string(125, '\t') + "1 1 7 7\n-3 -3 1 1\n"},

@@ -73,8 +73,10 @@ TEST(ExplainAgreement, HostileFiles) {
       {"two bad numbers in one corner", "1\n1 1 a b\n"},
       {"bad number after the rectangles", "1\n0 0 2 2 zz\nzz\n"},
       {"CR-only lines", "2\r0 0 1 1\r2 2 4 4\r"},
-      {"Ctrl-Z in a token", "1\n0 0 5\x1a" "5\n"},
-      {"Ctrl-Z before the count", "\x1a" "1\n0 0 1 1\n"},
+      {"Ctrl-Z in a token", "1\n0 0 5\x1a"
+                            "5\n"},
+      {"Ctrl-Z before the count", "\x1a"
+                                  "1\n0 0 1 1\n"},
       {"NUL and high bytes", std::string("1\n0\0 0 \xff\n", 10)},
       {"long run at the count", Run40 + "\n"},
       {"long run of zeros", "1\n0 0 " + std::string(35, '0') + "9 9\n"},
@@ -90,12 +92,12 @@ TEST(ExplainAgreement, HostileFiles) {
 // Files assembled from the pieces that make the reading rules interesting, at random but
 // reproducibly: the seed is in every failure's label.
 std::string RandomFile(std::mt19937 &Random) {
-  static const char *const Tokens[] = {"0",   "1",     "-1",   "7",         "+3",  "$1F", "x10",
-                                       "0X2", "-$10",  "007",  "2147483647", "-2147483648",
-                                       "$FFFFFFFF", "5",   "12",   "1.5",  "-",   "0x",  "abc",
-                                       "99999999999"};
-  static const std::string Separators[] = {" ", " ",  " ",  "\t", "\n", "\r\n", "\r",
-                                           "\n\n", std::string(1, '\0'), "\f"};
+  static const char *const Tokens[] = {
+      "0",   "1",    "-1",  "7",          "+3",          "$1F",        "x10",
+      "0X2", "-$10", "007", "2147483647", "-2147483648", "$FFFFFFFF",  "5",
+      "12",  "1.5",  "-",   "0x",         "abc",         "99999999999"};
+  static const std::string Separators[] = {
+      " ", " ", " ", "\t", "\n", "\r\n", "\r", "\n\n", std::string(1, '\0'), "\f"};
   std::uniform_int_distribution<int> Pick(0, 99);
   std::string Out = std::to_string(std::uniform_int_distribution<int>(-2, 6)(Random)) + "\n";
   int Pieces = std::uniform_int_distribution<int>(0, 40)(Random);

@@ -95,8 +95,8 @@ inline std::string CheckCategory(const std::string &Key) {
 
 // Runs the explainer and then the job in Dir, which holds the rectangle file as Taldevon.DAT,
 // and requires them to agree. Label names the case in a failure.
-inline void ExpectJobAgrees(const fs::path &Dir, const std::string &Label,
-                            const std::string &Job, const std::string &Explainer) {
+inline void ExpectJobAgrees(const fs::path &Dir, const std::string &Label, const std::string &Job,
+                            const std::string &Explainer) {
   SCOPED_TRACE(Label);
   std::optional<std::string> ResultBefore = ReadFileBytes(Dir / "Taldevon.SOL");
   ProgramRun Explained = RunIn(Dir, Explainer, {"--json"});
@@ -123,8 +123,8 @@ inline void ExpectJobAgrees(const fs::path &Dir, const std::string &Label,
   EXPECT_EQ(Prediction["stop"].Integer(), Action.Number) << Explained.Out;
   std::string Category = CheckCategory(Prediction["check"].Text);
   auto Address = Addresses.find(Category);
-  ASSERT_NE(Address, Addresses.end()) << "no fixture gives the address of the " << Category
-                                      << " check";
+  ASSERT_NE(Address, Addresses.end())
+      << "no fixture gives the address of the " << Category << " check";
   EXPECT_EQ(Address->second, Action.Address)
       << "predicted the " << Category << " check; " << Explained.Out;
 }

@@ -59,22 +59,35 @@ TEST(ExplainFile, ResultsAndTheirWarnings) {
         {1, 19, "empty-rectangle"},
         {1, 19, "empty-rectangle"},
         {1, 19, "missing-numbers"}}},
-      {"count smaller than the rectangles", "1\n0 0 1 1\n2 2 3 3\n", 1,
+      {"count smaller than the rectangles",
+       "1\n0 0 1 1\n2 2 3 3\n",
+       1,
        {{3, 1, "unread-rectangles"}}},
-      {"count of zero with rectangles after it", "0\n0 0 1 1\n", 0,
-       {{1, 1, "count-not-positive"}}},
-      {"negative count with rectangles after it", "  -3 \n0 0 1 1\n", 0,
+      {"count of zero with rectangles after it", "0\n0 0 1 1\n", 0, {{1, 1, "count-not-positive"}}},
+      {"negative count with rectangles after it",
+       "  -3 \n0 0 1 1\n",
+       0,
        {{1, 3, "count-not-positive"}}},
-      {"missing numbers at the end", "1\n0 0 5\n", 0,
+      {"missing numbers at the end",
+       "1\n0 0 5\n",
+       0,
        {{2, 1, "empty-rectangle"}, {3, 1, "missing-numbers"}}},
-      {"a long run read as two numbers", "1\n0 0 " + Zeros32 + "5 5\n", 0,
+      {"a long run read as two numbers",
+       "1\n0 0 " + Zeros32 + "5 5\n",
+       0,
        {{2, 1, "empty-rectangle"}, {2, 5, "split-token"}, {2, 39, "extra-numbers"}}},
-      {"a long run cut at the line skip", "1\n0 0 1 " + Zeros32 + "02\n", 0,
+      {"a long run cut at the line skip",
+       "1\n0 0 1 " + Zeros32 + "02\n",
+       0,
        {{2, 1, "empty-rectangle"}, {2, 7, "split-token"}}},
-      {"Ctrl-Z after the last rectangle read", "1\n0 0 2 2\n\x1a" "0 0 1 1\n", 4,
+      {"Ctrl-Z after the last rectangle read",
+       "1\n0 0 2 2\n\x1a"
+       "0 0 1 1\n",
+       4,
        {{3, 1, "end-of-file-mark"}}},
       {"Ctrl-Z cuts a rectangle off",
-       "2\n0 0 2 2\n\x1a" "1 1 3 3\n",
+       "2\n0 0 2 2\n\x1a"
+       "1 1 3 3\n",
        4,
        {{3, 1, "empty-rectangle"}, {3, 1, "end-of-file-mark"}, {3, 1, "missing-numbers"}}},
       {"reversed corners", "1\n5 5 1 1\n", 16, {{2, 1, "reversed-corners"}}},
@@ -110,15 +123,15 @@ struct StopCase {
 TEST(ExplainFile, StopsWithTheirCheckAndPlace) {
   const std::vector<StopCase> Cases = {
       {"count beyond capacity", "10001\n0 0 1 1\n", 201, Check::Count, 0, 1, 1, "capacity", ""},
-      {"words after a count beyond capacity", "10001 x\n", 201, Check::Count, 0, 1, 1,
-       "capacity", ""},
+      {"words after a count beyond capacity", "10001 x\n", 201, Check::Count, 0, 1, 1, "capacity",
+       ""},
       {"malformed count", "\n  abc\n", 106, Check::Count, 0, 2, 3, "malformed-number", "abc"},
       {"malformed first corner", "1\n0 x 1 1\n", 106, Check::FirstCorner, 1, 2, 3,
        "malformed-number", "x"},
       {"malformed second corner", "2\n0 0 1 1\n0 0 1 1.5\n", 106, Check::SecondCorner, 2, 3, 7,
        "malformed-number", "1.5"},
-      {"the last of two bad numbers in a statement", "1\n0 0 a b\n", 106, Check::SecondCorner, 1,
-       2, 7, "malformed-number", "b"},
+      {"the last of two bad numbers in a statement", "1\n0 0 a b\n", 106, Check::SecondCorner, 1, 2,
+       7, "malformed-number", "b"},
   };
   for (const StopCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -156,8 +169,8 @@ TEST(ExplainFile, MissingFileAndFolderStopAtTheOpenWithTheHostsWords) {
 TEST(ExplainFile, WarningsBeforeAStopAreKept) {
   Explanation Explained = ExplainBytes("2\n5 5 1 1\n0 0 1 x\n");
   ASSERT_TRUE(Explained.Stops);
-  EXPECT_EQ(PlacesOf(Explained), (std::vector<Placed>{{2, 1, "reversed-corners"},
-                                                      {3, 7, "malformed-number"}}));
+  EXPECT_EQ(PlacesOf(Explained),
+            (std::vector<Placed>{{2, 1, "reversed-corners"}, {3, 7, "malformed-number"}}));
 }
 
 // A file larger than the text file's buffer: places stay right across refills.
@@ -181,8 +194,8 @@ TEST(ExactUnionArea, MatchesACellCountOnSmallCoordinates) {
     std::vector<ReadRectangle> Rectangles;
     int Count = std::uniform_int_distribution<int>(0, 6)(Random);
     for (int Index = 0; Index < Count; ++Index)
-      Rectangles.push_back({Coordinate(Random), Coordinate(Random), Coordinate(Random),
-                            Coordinate(Random), 0});
+      Rectangles.push_back(
+          {Coordinate(Random), Coordinate(Random), Coordinate(Random), Coordinate(Random), 0});
     std::uint64_t Cells = 0;
     for (int X = -6; X < 6; ++X)
       for (int Y = -6; Y < 6; ++Y)

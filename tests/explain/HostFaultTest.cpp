@@ -26,14 +26,23 @@ TEST(ExplainOnAFailingHost, PredictsTheJobsStopAndPlacesIt) {
   const FaultCase Cases[] = {
       {"open refused", {HostCall::OpenExisting, 1, 13}, 1 << 30, Check::Open, 0, 0, 0},
       // Reads of four bytes: "2\n0 " then the failing read, met while looking for y1.
-      {"read fails in the first corner", {HostCall::ReadBytes, 2, 5}, 4, Check::FirstCorner, 1,
-       2, 3},
+      {"read fails in the first corner",
+       {HostCall::ReadBytes, 2, 5},
+       4,
+       Check::FirstCorner,
+       1,
+       2,
+       3},
       // The sixth read is the line skip's, after rectangle 2's y2 at the start of the fifth.
-      {"read fails in the line skip", {HostCall::ReadBytes, 6, 5}, 4, Check::SecondCorner, 2, 3,
+      {"read fails in the line skip",
+       {HostCall::ReadBytes, 6, 5},
+       4,
+       Check::SecondCorner,
+       2,
+       3,
        11},
       {"code above 255", {HostCall::ReadBytes, 1, 300}, 4, Check::Count, 0, 1, 1},
-      {"release fails at the close", {HostCall::ReleaseFile, 1, 9}, 1 << 30, Check::Close, 0, 0,
-       0},
+      {"release fails at the close", {HostCall::ReleaseFile, 1, 9}, 1 << 30, Check::Close, 0, 0, 0},
   };
   for (const FaultCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -72,8 +81,8 @@ TEST(ExplainOnAFailingHost, PlacesDoNotDependOnHowTheHostDelivers) {
     Explanation Explained = ExplainFile("Taldevon.DAT");
     std::string Places;
     for (const Diagnostic &Item : Explained.Diagnostics)
-      Places += std::to_string(Item.Line) + ":" + std::to_string(Item.Column) + " " + Item.Kind +
-                "\n";
+      Places +=
+          std::to_string(Item.Line) + ":" + std::to_string(Item.Column) + " " + Item.Kind + "\n";
     Seen.push_back(Places);
     EXPECT_EQ(Seen.front(), Places) << "reads of at most " << Limit << " bytes";
   }

@@ -101,12 +101,26 @@ private:
         Fail("unterminated escape");
       char Escape = Text[Position++];
       switch (Escape) {
-      case '"': case '\\': case '/': Out += Escape; break;
-      case 'b': Out += '\b'; break;
-      case 'f': Out += '\f'; break;
-      case 'n': Out += '\n'; break;
-      case 'r': Out += '\r'; break;
-      case 't': Out += '\t'; break;
+      case '"':
+      case '\\':
+      case '/':
+        Out += Escape;
+        break;
+      case 'b':
+        Out += '\b';
+        break;
+      case 'f':
+        Out += '\f';
+        break;
+      case 'n':
+        Out += '\n';
+        break;
+      case 'r':
+        Out += '\r';
+        break;
+      case 't':
+        Out += '\t';
+        break;
       case 'u': {
         if (Position + 4 > Text.size())
           Fail("short \\u escape");
@@ -114,10 +128,14 @@ private:
         for (int Digit = 0; Digit < 4; ++Digit) {
           char Hex = Text[Position++];
           Code *= 16;
-          if (Hex >= '0' && Hex <= '9') Code += static_cast<unsigned>(Hex - '0');
-          else if (Hex >= 'a' && Hex <= 'f') Code += static_cast<unsigned>(Hex - 'a' + 10);
-          else if (Hex >= 'A' && Hex <= 'F') Code += static_cast<unsigned>(Hex - 'A' + 10);
-          else Fail("bad \\u escape");
+          if (Hex >= '0' && Hex <= '9')
+            Code += static_cast<unsigned>(Hex - '0');
+          else if (Hex >= 'a' && Hex <= 'f')
+            Code += static_cast<unsigned>(Hex - 'a' + 10);
+          else if (Hex >= 'A' && Hex <= 'F')
+            Code += static_cast<unsigned>(Hex - 'A' + 10);
+          else
+            Fail("bad \\u escape");
         }
         // The explainer only escapes single bytes; they come back as those bytes.
         if (Code > 0xFF)

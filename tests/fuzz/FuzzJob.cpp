@@ -45,8 +45,7 @@ void CheckAgainstModel(const JobOutcome &Run, const std::string &Bytes,
   if (Run.ExitCode != 0) {
     Require(IsReport(Run.Output, Run.ExitCode),
             "a stop writes one 32-byte report carrying the exit code");
-    Require(Run.ExitCode == reference::MalformedNumber ||
-                Run.ExitCode == reference::BeyondCapacity,
+    Require(Run.ExitCode == reference::MalformedNumber || Run.ExitCode == reference::BeyondCapacity,
             "without host faults a stop is 106 or 201");
     Require(Run.Result == OldResult, "a stop before writing leaves the old result");
     Require(Run.ExitCode == Want.Stop, "the stop is the one the model expects");
@@ -61,8 +60,8 @@ void CheckAgainstModel(const JobOutcome &Run, const std::string &Bytes,
           "the result line is the union area of the model's rectangles");
   // The job's own lists and spans, marked cell by cell, where that grid stays small.
   if (std::int64_t{DistinctXCount} * DistinctYCount <= std::int64_t{1} << 20)
-    Require(SumCellByCell(Spans, PointCount / 2, {DistinctX, DistinctXCount, DistinctY, DistinctYCount}) ==
-                TotalArea,
+    Require(SumCellByCell(Spans, PointCount / 2,
+                          {DistinctX, DistinctXCount, DistinctY, DistinctYCount}) == TotalArea,
             "the covered-cell sum is the cell-by-cell sum of the job's own spans");
 }
 
@@ -103,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   // Ctrl-Z cut at a read boundary must read the same.
   JobOutcome Pieces = RunOn(Bytes, static_cast<std::int32_t>(1 + Size % 127));
   CheckAgainstModel(Pieces, Bytes, Want);
-  Require(Pieces.Output == Whole.Output,
-          "the size of the reads does not change the report");
+  Require(Pieces.Output == Whole.Output, "the size of the reads does not change the report");
   CheckExplainer(Whole, Bytes, 1 << 30);
   CheckExplainer(Pieces, Bytes, static_cast<std::int32_t>(1 + Size % 127));
   return 0;

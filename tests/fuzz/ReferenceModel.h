@@ -18,7 +18,7 @@ struct Corners {
 };
 
 struct Expected {
-  int Stop = 0; // the run-time error the file must stop the job with, or 0
+  int Stop = 0;                    // the run-time error the file must stop the job with, or 0
   std::vector<Corners> Rectangles; // what the job must read when Stop is 0
 };
 

@@ -32,8 +32,8 @@ JobOutcome RunWithFaults(const std::vector<HostFault> &Faults, bool ResultOnDevi
 struct FaultCase {
   const char *What;
   std::vector<HostFault> Faults;
-  int Number;        // reported and returned
-  const char *Check; // the check that stops the job
+  int Number;         // reported and returned
+  const char *Check;  // the check that stops the job
   const char *Result; // Taldevon.SOL afterwards
   bool ResultOnDevice = false;
   const char *Dat = Rectangles;
@@ -42,26 +42,51 @@ struct FaultCase {
 const FaultCase Cases[] = {
     {"open", {{HostCall::OpenExisting, 1, 2}}, 2, "open", OldResult},
     {"read of the count line", {{HostCall::ReadBytes, 1, 5}}, 5, "count line", OldResult},
-    {"two reads of the count line", {{HostCall::ReadBytes, 1, 5}, {HostCall::ReadBytes, 2, 6}}, 6,
-     "count line", OldResult},
-    {"read of a corner", {{HostCall::ReadBytes, 2, 300}}, 44, "corner", OldResult},
-    {"two reads of one corner", {{HostCall::ReadBytes, 2, 7}, {HostCall::ReadBytes, 3, 9}}, 9,
-     "corner", OldResult},
-    {"read of the last rectangle", {{HostCall::ReadBytes, 3, 512}}, 0, "corner", OldResult},
-    {"reads failing from the last rectangle on", {{HostCall::ReadBytes, 3, 11, true}}, 11, "corner",
+    {"two reads of the count line",
+     {{HostCall::ReadBytes, 1, 5}, {HostCall::ReadBytes, 2, 6}},
+     6,
+     "count line",
      OldResult},
-    {"close of the rectangle file", {{HostCall::ReleaseFile, 1, 9}}, 9, "close for reading",
+    {"read of a corner", {{HostCall::ReadBytes, 2, 300}}, 44, "corner", OldResult},
+    {"two reads of one corner",
+     {{HostCall::ReadBytes, 2, 7}, {HostCall::ReadBytes, 3, 9}},
+     9,
+     "corner",
+     OldResult},
+    {"read of the last rectangle", {{HostCall::ReadBytes, 3, 512}}, 0, "corner", OldResult},
+    {"reads failing from the last rectangle on",
+     {{HostCall::ReadBytes, 3, 11, true}},
+     11,
+     "corner",
+     OldResult},
+    {"close of the rectangle file",
+     {{HostCall::ReleaseFile, 1, 9}},
+     9,
+     "close for reading",
      OldResult},
     {"create", {{HostCall::CreateOrReplace, 1, 13}}, 13, "open for writing", OldResult},
     {"kind", {{HostCall::KindOfFile, 1, 0}}, 105, "open for writing", ""},
     {"kind, then the release of the unknown file",
-     {{HostCall::KindOfFile, 1, 0}, {HostCall::ReleaseFile, 2, 5}}, 105, "open for writing", ""},
-    {"write-out at the line end of a device", {{HostCall::WriteBytes, 1, 28}}, 28,
-     "number and line end", OldResult, true},
+     {{HostCall::KindOfFile, 1, 0}, {HostCall::ReleaseFile, 2, 5}},
+     105,
+     "open for writing",
+     ""},
+    {"write-out at the line end of a device",
+     {{HostCall::WriteBytes, 1, 28}},
+     28,
+     "number and line end",
+     OldResult,
+     true},
     {"write-out at the close", {{HostCall::WriteBytes, 1, 28}}, 28, "close for writing", ""},
     {"write-out at the close, which then releases nothing",
-     {{HostCall::WriteBytes, 1, 28}, {HostCall::ReleaseFile, 2, 5}}, 28, "close for writing", ""},
-    {"release of the result file", {{HostCall::ReleaseFile, 2, 5}}, 5, "close for writing",
+     {{HostCall::WriteBytes, 1, 28}, {HostCall::ReleaseFile, 2, 5}},
+     28,
+     "close for writing",
+     ""},
+    {"release of the result file",
+     {{HostCall::ReleaseFile, 2, 5}},
+     5,
+     "close for writing",
      NewResult},
     // A rectangle's first and second corner are two statements of one check, whichever of
     // them holds the malformed number.

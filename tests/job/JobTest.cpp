@@ -11,7 +11,8 @@ namespace {
 const char OldResult[] = "12345\r\nleft by an earlier run\r\n";
 
 JobOutcome RunWith(const std::string &Rectangles, std::vector<HostFault> Faults = {}) {
-  return RunJobInProcess({.Rectangles = Rectangles, .OldResult = OldResult, .Faults = std::move(Faults)});
+  return RunJobInProcess(
+      {.Rectangles = Rectangles, .OldResult = OldResult, .Faults = std::move(Faults)});
 }
 
 TEST(Job, NormalRunWritesTheResultLineAndNothingElse) {

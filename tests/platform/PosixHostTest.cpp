@@ -52,8 +52,8 @@ TEST(WriteAll, ShortAndInterruptedWritesStillWriteEverything) {
     const char *What;
     std::size_t Accept;
     std::vector<int> Script;
-    std::int32_t Code;      // what WriteAll gives
-    std::string Written;    // what reached the file
+    std::int32_t Code;   // what WriteAll gives
+    std::string Written; // what reached the file
   };
   const Case Cases[] = {
       {"whole", 64, {}, 0, Result},

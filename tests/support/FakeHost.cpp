@@ -54,8 +54,8 @@ std::int32_t FakeReadBytes(FileHandle Handle, std::uint8_t *Buffer, std::int32_t
     return EBADF;
   const std::string &Bytes = Current->Files[File->Name];
   std::size_t Left = Bytes.size() - std::min(Bytes.size(), File->Position);
-  std::size_t Take = std::min({Left, static_cast<std::size_t>(Count),
-                               static_cast<std::size_t>(Current->ReadLimit)});
+  std::size_t Take = std::min(
+      {Left, static_cast<std::size_t>(Count), static_cast<std::size_t>(Current->ReadLimit)});
   if (Current->ReadByLine) {
     std::size_t LineFeed = Bytes.find('\n', File->Position);
     if (LineFeed != std::string::npos)
@@ -106,8 +106,8 @@ void FakeWriteToOutput(const std::uint8_t *Buffer, std::int32_t Count) {
 
 void FakeEndProcess(std::int32_t Code) { throw ProcessEnded{Code}; }
 
-const HostServices FakeServices = {FakeOpenExisting, FakeCreateOrReplace, FakeReadBytes,
-                                   FakeWriteBytes,   FakeReleaseFile,     FakeKindOfFile,
+const HostServices FakeServices = {FakeOpenExisting,  FakeCreateOrReplace, FakeReadBytes,
+                                   FakeWriteBytes,    FakeReleaseFile,     FakeKindOfFile,
                                    FakeWriteToOutput, FakeEndProcess};
 
 } // namespace

@@ -13,12 +13,19 @@ struct ProcessEnded {
   std::int32_t Code;
 };
 
-enum class HostCall { OpenExisting, CreateOrReplace, ReadBytes, WriteBytes, ReleaseFile, KindOfFile };
+enum class HostCall {
+  OpenExisting,
+  CreateOrReplace,
+  ReadBytes,
+  WriteBytes,
+  ReleaseFile,
+  KindOfFile
+};
 
 struct HostFault {
   HostCall Call;
-  int Occurrence;        // 1 = the first call of that kind
-  std::int32_t Code;     // the error code it gives (ignored for KindOfFile: it says Unknown)
+  int Occurrence;          // 1 = the first call of that kind
+  std::int32_t Code;       // the error code it gives (ignored for KindOfFile: it says Unknown)
   bool Persistent = false; // fail every later call of that kind too
 };
 
@@ -27,13 +34,13 @@ public:
   std::map<std::string, std::string> Files;
   std::map<std::string, FileKind> Kinds; // files absent here are ordinary disk files
   std::vector<std::string> Directories;
-  std::string Output;                       // what reached standard output
-  std::vector<std::size_t> OutputWrites;    // the size of each write to standard output
-  std::vector<std::string> Writes;          // each write to a file, as one string
-  std::vector<HostCall> Calls;              // every file call, in order
+  std::string Output;                    // what reached standard output
+  std::vector<std::size_t> OutputWrites; // the size of each write to standard output
+  std::vector<std::string> Writes;       // each write to a file, as one string
+  std::vector<HostCall> Calls;           // every file call, in order
   std::vector<HostFault> Faults;
-  std::int32_t ReadLimit = 1 << 30;         // the most bytes one read hands out
-  bool ReadByLine = false;                  // a read stops after a line feed
+  std::int32_t ReadLimit = 1 << 30; // the most bytes one read hands out
+  bool ReadByLine = false;          // a read stops after a line feed
 
   FakeHost();
   ~FakeHost();

@@ -10,8 +10,9 @@
 #include "support/FakeHost.h"
 
 struct JobSetup {
-  std::optional<std::string> Rectangles = {}; // Taldevon.DAT's bytes; nothing: there is no such file
-  std::optional<std::string> OldResult = {};  // a Taldevon.SOL left by an earlier run
+  std::optional<std::string> Rectangles =
+      {};                                    // Taldevon.DAT's bytes; nothing: there is no such file
+  std::optional<std::string> OldResult = {}; // a Taldevon.SOL left by an earlier run
   std::vector<HostFault> Faults = {};
   std::int32_t ReadLimit = 1 << 30; // the most bytes one read hands out
   bool ReadByLine = false;          // a read stops after a line feed

@@ -29,7 +29,8 @@ void MarkRectangleCellByCell(ReferenceGrid &Covered, const CoordTable &DistinctX
   }
 }
 
-std::uint32_t SumCellByCell(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists) {
+std::uint32_t SumCellByCell(const SpanTable &Spans, std::int32_t Count,
+                            const DistinctTables &Lists) {
   ReferenceGrid Covered(Lists.XCount, Lists.YCount);
   std::uint32_t TotalArea = 0;
   for (std::int32_t Rectangle = 1; Rectangle <= Count; ++Rectangle) {

@@ -27,4 +27,5 @@ void MarkRectangleCellByCell(ReferenceGrid &Covered, const CoordTable &DistinctX
                              std::int32_t LowY, std::int32_t HighY, std::uint32_t &TotalArea);
 
 // Every span of Spans[1..Count] marked cell by cell on a fresh grid; the total.
-std::uint32_t SumCellByCell(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists);
+std::uint32_t SumCellByCell(const SpanTable &Spans, std::int32_t Count,
+                            const DistinctTables &Lists);

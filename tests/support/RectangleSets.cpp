@@ -38,11 +38,13 @@ std::vector<Rectangle> RectanglesFromFile(const std::string &Path) {
       Number = std::strtoll(Cursor, &End, 10);
       if (End == Cursor || errno != 0 || Number < std::numeric_limits<std::int32_t>::min() ||
           Number > std::numeric_limits<std::int32_t>::max())
-        throw std::runtime_error(Path + ": bad number on rectangle line " + std::to_string(Index + 1));
+        throw std::runtime_error(Path + ": bad number on rectangle line " +
+                                 std::to_string(Index + 1));
       Cursor = End;
     }
     Rectangles.push_back({static_cast<std::int32_t>(Value[0]), static_cast<std::int32_t>(Value[1]),
-                          static_cast<std::int32_t>(Value[2]), static_cast<std::int32_t>(Value[3])});
+                          static_cast<std::int32_t>(Value[2]),
+                          static_cast<std::int32_t>(Value[3])});
   }
   return Rectangles;
 }
@@ -51,7 +53,8 @@ std::vector<Rectangle> RandomRectangles(RectangleShape Shape, int Count, std::mt
   constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
   auto Between = [&](std::int64_t Low, std::int64_t High) {
-    return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(Low, High)(Random));
+    return static_cast<std::int32_t>(
+        std::uniform_int_distribution<std::int64_t>(Low, High)(Random));
   };
   auto Ordered = [&](std::int64_t Low, std::int64_t High) {
     std::int32_t A = Between(Low, High), B = Between(Low, High);
@@ -80,8 +83,10 @@ std::vector<Rectangle> RandomRectangles(RectangleShape Shape, int Count, std::mt
     }
     case RectangleShape::Nested: {
       std::int64_t Step = 200000;
-      R = {static_cast<std::int32_t>(Min + Index * Step), static_cast<std::int32_t>(Min + Index * Step),
-           static_cast<std::int32_t>(Max - Index * Step), static_cast<std::int32_t>(Max - Index * Step)};
+      R = {static_cast<std::int32_t>(Min + Index * Step),
+           static_cast<std::int32_t>(Min + Index * Step),
+           static_cast<std::int32_t>(Max - Index * Step),
+           static_cast<std::int32_t>(Max - Index * Step)};
       break;
     }
     case RectangleShape::Identical:

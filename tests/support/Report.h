@@ -21,8 +21,9 @@ struct StopReport {
 // The bytes of the report a stop with Number and these address digits writes.
 inline std::string Format(int Number, std::string_view Address) {
   std::string Field = std::to_string(Number);
-  std::string Bytes = "Runtime error " + std::string(3 - std::min<std::size_t>(3, Field.size()), ' ') +
-                      Field + " at " + std::string(Address);
+  std::string Bytes = "Runtime error " +
+                      std::string(3 - std::min<std::size_t>(3, Field.size()), ' ') + Field +
+                      " at " + std::string(Address);
   Bytes.push_back('\0');
   return Bytes + "\r\n";
 }

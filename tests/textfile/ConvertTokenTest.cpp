@@ -67,7 +67,8 @@ const TokenCase TokenCases[] = {
 
 TEST(ConvertToken, EveryFormReadsAsDocumented) {
   for (const TokenCase &Case : TokenCases) {
-    ConvertedToken Got = ConvertToken(Case.Token, static_cast<std::int32_t>(std::strlen(Case.Token)));
+    ConvertedToken Got =
+        ConvertToken(Case.Token, static_cast<std::int32_t>(std::strlen(Case.Token)));
     EXPECT_EQ(Got.Valid, Case.Valid) << "token \"" << Case.Token << "\"";
     if (Case.Valid && Got.Valid) {
       EXPECT_EQ(Got.Value, Case.Value) << "token \"" << Case.Token << "\"";

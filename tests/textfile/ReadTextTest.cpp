@@ -34,7 +34,10 @@ protected:
 using Numbers = std::vector<std::int32_t>;
 
 TEST_F(ReadText, AnyByteUpTo32Separates) {
-  Open(std::string("\t 1\f2\0" "3\x01\x1F" "4\r\n5  ", 15));
+  Open(std::string("\t 1\f2\0"
+                   "3\x01\x1F"
+                   "4\r\n5  ",
+                   15));
   EXPECT_EQ(ReadNumbers(6), (Numbers{1, 2, 3, 4, 5, 0}));
   EXPECT_EQ(IoStatus, 0);
 }
@@ -67,11 +70,9 @@ TEST_F(ReadText, SkipLineEndsOnlyAtLineFeed) {
     const char *Bytes;
     std::int32_t AfterSkip;
   } Cases[] = {
-      {"1 2 3\n4", 4},
-      {"1 2 3\r\n4", 4},
+      {"1 2 3\n4", 4},   {"1 2 3\r\n4", 4},
       {"1\r2\r3\r4", 0}, // a carriage return alone ends no line: the skip eats the rest
-      {"1 2", 0},
-      {"1\n\n5", 5}, // blank lines are separators to the next ReadNumber
+      {"1 2", 0},        {"1\n\n5", 5}, // blank lines are separators to the next ReadNumber
   };
   for (const LineCase &Case : Cases) {
     Open(Case.Bytes);
@@ -89,7 +90,8 @@ TEST_F(ReadText, SkipLineAfterTokenStillSeesItsLineFeed) {
 }
 
 TEST_F(ReadText, CtrlZEndsTheFileForGood) {
-  Open("1 2\x1A" "3 4\n5");
+  Open("1 2\x1A"
+       "3 4\n5");
   EXPECT_EQ(ReadNumbers(4), (Numbers{1, 2, 0, 0}));
   int ReadsAtEnd = Fake.CountOf(HostCall::ReadBytes);
   SkipLine(File);
@@ -99,7 +101,8 @@ TEST_F(ReadText, CtrlZEndsTheFileForGood) {
 }
 
 TEST_F(ReadText, CtrlZEndsATokenToo) {
-  Open("12\x1A" "34");
+  Open("12\x1A"
+       "34");
   EXPECT_EQ(ReadNumbers(2), (Numbers{12, 0}));
 }
 

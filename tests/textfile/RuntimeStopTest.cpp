@@ -45,8 +45,11 @@ TEST(RuntimeStop, ReportHasTheNumberRightAlignedAndEightHexDigits) {
     std::uint8_t Number;
     std::uintptr_t Address;
     const char *Digits;
-  } Cases[] = {{5, 0x1A2B, "00001A2B"},     {32, 1, "00000001"},     {106, 0xDEADBEEF, "DEADBEEF"},
-               {255, 0xF, "0000000F"},      {0, 0x10, "00000010"},
+  } Cases[] = {{5, 0x1A2B, "00001A2B"},
+               {32, 1, "00000001"},
+               {106, 0xDEADBEEF, "DEADBEEF"},
+               {255, 0xF, "0000000F"},
+               {0, 0x10, "00000010"},
                // Only the low eight digits fit; the rest must not spill over "at".
                {2, 0x123456789ABULL, "456789AB"}};
   for (const StopCase &Case : Cases) {

@@ -28,9 +28,12 @@ TEST_F(WriteText, NumberIsPlainDecimalDigits) {
   struct NumberCase {
     std::int64_t Value;
     const char *Text;
-  } Cases[] = {{0, "0"},           {9, "9"},
-               {10, "10"},         {2147483648LL, "2147483648"},
-               {4294967295LL, "4294967295"}, {-1, "-1"},
+  } Cases[] = {{0, "0"},
+               {9, "9"},
+               {10, "10"},
+               {2147483648LL, "2147483648"},
+               {4294967295LL, "4294967295"},
+               {-1, "-1"},
                {INT64_MIN, "-9223372036854775808"}};
   for (const NumberCase &Case : Cases) {
     Create();

@@ -26,9 +26,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fuzz/ReferenceModel.h"
 #include "endtoend/ProgramRunner.h"
 #include "explain/ExplainAgreement.h"
+#include "fuzz/ReferenceModel.h"
 #include "support/RectangleSets.h"
 
 namespace {
@@ -151,21 +151,30 @@ const std::vector<HostileCase> &HostileCases() {
       {"ThirtyMegabytesOfSeparators", [] { return Separators(ThirtyMegabytes, 1); }, {.Area = 0}},
       // The reader must go through all of them rather than give up on a long empty stretch.
       {"CornersAfterThirtyMegabytesOfSeparators",
-       [] { return "1\n" + Separators(ThirtyMegabytes, 2) + "0 0 3 3\n"; }, {.Area = 9}},
-      {"MillionDigitCount", [] { return std::string(1000000, '1') + "\n0 0 1 1\n"; }, {.Stop = 106}},
-      {"MillionDigitCorner", [] { return "1\n0 0 1 " + std::string(1000000, '7') + "\n"; },
+       [] { return "1\n" + Separators(ThirtyMegabytes, 2) + "0 0 3 3\n"; },
+       {.Area = 9}},
+      {"MillionDigitCount",
+       [] { return std::string(1000000, '1') + "\n0 0 1 1\n"; },
+       {.Stop = 106}},
+      {"MillionDigitCorner",
+       [] { return "1\n0 0 1 " + std::string(1000000, '7') + "\n"; },
        {.Stop = 106}},
       // The first 32 zeros are a token of their own, a count of 0; the rest of the line is skipped.
       {"MillionZeroCount", [] { return std::string(1000000, '0') + "7\n0 0 1 1\n"; }, {.Area = 0}},
       {"ThirtyTwoZerosThenDigitsAsCount",
-       [] { return std::string(32, '0') + "5\n" + Unreadable; }, {.Area = 0}},
+       [] { return std::string(32, '0') + "5\n" + Unreadable; },
+       {.Area = 0}},
       // y1 is the 32 zeros; the 7 after them is x2, and the 9 is left over on the line.
       {"ThirtyTwoZerosThenDigitsAsCorner",
-       [] { return "1\n0 " + std::string(32, '0') + "7 5 9\n"; }, {.Area = 35}},
-      {"CrOnlyLineEndsAfterCount", [] { return std::string("2\r0 0 1 1\r0 0 2 2\r"); }, {.Area = 0}},
+       [] { return "1\n0 " + std::string(32, '0') + "7 5 9\n"; },
+       {.Area = 35}},
+      {"CrOnlyLineEndsAfterCount",
+       [] { return std::string("2\r0 0 1 1\r0 0 2 2\r"); },
+       {.Area = 0}},
       // A CR does not end the first rectangle's line: "1 1 3 3" is skipped with it.
       {"CrOnlyLineEndsAfterCorners",
-       [] { return std::string("2\n0 0 2 2\r1 1 3 3\r\n5 5 6 6\n"); }, {.Area = 5}},
+       [] { return std::string("2\n0 0 2 2\r1 1 3 3\r\n5 5 6 6\n"); },
+       {.Area = 5}},
       {"Count10000", [] { return TouchingRectangles(10000); }, {.Area = 50005000}},
       // Every line is well formed: the count alone stops the job.
       {"Count10001", [] { return TouchingRectangles(10001); }, {.Stop = 201}},
@@ -277,7 +286,9 @@ std::string RawBytes(std::mt19937 &Random) {
 }
 
 std::string NumberSoup(std::mt19937 &Random) {
-  auto Pick = [&Random](int Below) { return std::uniform_int_distribution<int>(0, Below - 1)(Random); };
+  auto Pick = [&Random](int Below) {
+    return std::uniform_int_distribution<int>(0, Below - 1)(Random);
+  };
   auto Some = [&](const char *Bytes, int Count) {
     std::string Run;
     const std::string_view From(Bytes);
@@ -361,11 +372,13 @@ TEST(HostileCapacity, TenThousandRectanglesInAnOrdinaryAndASmallProcess) {
       {"tall columns", RectangleFileText(Columns), static_cast<std::uint32_t>(Area)},
       {"nested", RectangleFileText(RandomRectangles(RectangleShape::Nested, 10000, Unused)), 1},
   };
-  for (std::optional<rlim_t> Limit : {std::optional<rlim_t>{}, std::optional<rlim_t>{rlim_t{64} << 20}})
+  for (std::optional<rlim_t> Limit :
+       {std::optional<rlim_t>{}, std::optional<rlim_t>{rlim_t{64} << 20}})
     for (const auto &File : Files) {
       if (Limit && BuiltWithAddressSanitizer) {
-        std::cout << "[  SKIPPED ] " << File.Name
-                  << " in 64 MiB of address space: AddressSanitizer's shadow memory alone exceeds it\n";
+        std::cout
+            << "[  SKIPPED ] " << File.Name
+            << " in 64 MiB of address space: AddressSanitizer's shadow memory alone exceeds it\n";
         continue;
       }
       SCOPED_TRACE(testing::Message() << File.Name << (Limit ? ", 64 MiB of address space" : ""));
@@ -465,8 +478,9 @@ TEST(HostileFifo, WithAWriterReadsWhatIsWrittenInPieces) {
 ProgramRun RunAsNobody(const ScratchDir &Dir) {
   fs::path Copy = Dir / "taldevon-copy";
   fs::copy_file(ProgramUnderTest().Path, Copy);
-  Dir.Write("as-nobody", "#!/bin/sh\n"
-                         "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- \"$1\"\n");
+  Dir.Write("as-nobody",
+            "#!/bin/sh\n"
+            "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- \"$1\"\n");
   const fs::perms Reachable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec;
   for (const fs::path &Path : {Dir / "as-nobody", Copy, Dir.Folder()})

@@ -77,7 +77,7 @@ std::vector<Rectangle> Strips(std::int64_t Count, Random &Rng) {
   constexpr std::int64_t Thickest = 16;
   std::vector<char> Horizontal(static_cast<std::size_t>(Count));
   for (std::int64_t Index = 0; Index < Count; ++Index)
-    Horizontal[static_cast<std::size_t>(Index)] = Index < Count / 2;
+    Horizontal[static_cast<std::size_t>(Index)] = static_cast<char>(Index < Count / 2);
   Shuffle(Horizontal, Rng);
   std::vector<Rectangle> Out;
   for (char IsHorizontal : Horizontal) {

@@ -152,7 +152,7 @@ int main(int Argc, char **Argv) {
       Fail("Taldevon.SOL is not one line of digits ending in CR LF");
     Text.resize(Text.size() - 2);
     if (Run > 0 && Text != Result)
-      Fail("runs disagree: " + Result + " then " + Text);
+      Fail("runs disagree: " + Result + " then " += Text);
     Result = Text;
   }
   RemoveScratch();

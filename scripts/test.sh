@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Release build, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a bounded fuzzing run of the whole job (FUZZ_SECONDS, 60),
+# UndefinedBehaviorSanitizer, then the style and static checks (scripts/lint.sh), then a bounded
+# fuzzing run of the whole job (FUZZ_SECONDS, 60),
 # then the end-to-end tests on the Windows build under Wine. The builds are the presets of
 # CMakePresets.json.
 set -euo pipefail
@@ -13,5 +14,6 @@ for preset in release sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+bash "$root/scripts/lint.sh"
 bash "$root/scripts/fuzz.sh"
 bash "$root/scripts/test-windows.sh"

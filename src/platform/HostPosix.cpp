@@ -9,7 +9,8 @@
 
 #include "platform/WriteAll.h"
 
-extern "C" char __executable_start; // provided by the linker at the start of the image
+// Provided by the linker at the start of the image; the reserved name is the linker's own.
+extern "C" char __executable_start; // NOLINT(bugprone-reserved-identifier)
 
 namespace {
 

@@ -18,6 +18,7 @@ struct Shape {
 
 std::vector<std::int32_t> Sequence(int Count, std::int32_t Start, std::int32_t Step) {
   std::vector<std::int32_t> Values;
+  Values.reserve(static_cast<std::size_t>(Count));
   for (int Index = 0; Index < Count; ++Index)
     Values.push_back(Start + Index * Step);
   return Values;

@@ -77,7 +77,7 @@ TEST(ExplainAgreement, HostileFiles) {
                             "5\n"},
       {"Ctrl-Z before the count", "\x1a"
                                   "1\n0 0 1 1\n"},
-      {"NUL and high bytes", std::string("1\n0\0 0 \xff\n", 10)},
+      {"NUL and high bytes", std::string("1\n0\0 0 \xff\n", 9)},
       {"long run at the count", Run40 + "\n"},
       {"long run of zeros", "1\n0 0 " + std::string(35, '0') + "9 9\n"},
       {"token of exactly 32", "1\n0 0 " + std::string(31, '0') + "3 3\n"},

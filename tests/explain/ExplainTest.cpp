@@ -193,6 +193,7 @@ TEST(ExactUnionArea, MatchesACellCountOnSmallCoordinates) {
   for (int Round = 0; Round < 300; ++Round) {
     std::vector<ReadRectangle> Rectangles;
     int Count = std::uniform_int_distribution<int>(0, 6)(Random);
+    Rectangles.reserve(static_cast<std::size_t>(Count));
     for (int Index = 0; Index < Count; ++Index)
       Rectangles.push_back(
           {Coordinate(Random), Coordinate(Random), Coordinate(Random), Coordinate(Random), 0});

@@ -20,7 +20,7 @@ namespace {
 const std::string OldResult = "old result\r\nfrom an earlier run\r\n";
 
 // Larger files only repeat what small ones reach, at a cost in executions per second.
-constexpr std::size_t LargestFile = 64 * 1024;
+constexpr std::size_t LargestFile = std::size_t{64} * 1024;
 
 // A message before the abort, so that a replayed corpus file says which rule it broke.
 void Require(bool Holds, const char *Rule) {

@@ -29,7 +29,8 @@ JobOutcome RunWithFaults(const std::vector<HostFault> &Faults, bool ResultOnDevi
                           .ResultOnDevice = ResultOnDevice});
 }
 
-struct FaultCase {
+// The fields follow the table's columns; its padding costs nothing worth a less readable table.
+struct FaultCase { // NOLINT(clang-analyzer-optin.performance.Padding)
   const char *What;
   std::vector<HostFault> Faults;
   int Number;         // reported and returned

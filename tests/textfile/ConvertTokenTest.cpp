@@ -80,7 +80,8 @@ TEST(ConvertToken, EmptyTokenIsInvalid) { EXPECT_FALSE(ConvertToken("", 0).Valid
 
 TEST(ConvertToken, DecimalRoundTripOverTheWholeRange) {
   // A strided sweep: every printed 32-bit value must read back as itself, in decimal and hex.
-  for (std::int64_t Value = -2147483648LL; Value <= 2147483647LL; Value += 65537 * 3) {
+  for (std::int64_t Value = -2147483648LL; Value <= 2147483647LL;
+       Value += std::int64_t{65537} * 3) {
     std::string Decimal = std::to_string(Value);
     ConvertedToken Got = ConvertToken(Decimal.c_str(), static_cast<std::int32_t>(Decimal.size()));
     ASSERT_TRUE(Got.Valid) << Decimal;

@@ -25,6 +25,7 @@ protected:
 
   std::vector<std::int32_t> ReadNumbers(int Count) {
     std::vector<std::int32_t> Values;
+    Values.reserve(static_cast<std::size_t>(Count));
     for (int Index = 0; Index < Count; ++Index)
       Values.push_back(ReadNumber(File));
     return Values;

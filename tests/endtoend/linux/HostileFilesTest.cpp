@@ -302,7 +302,7 @@ std::string NumberSoup(std::mt19937 &Random) {
   std::string Dat = Pick(4) ? std::to_string(Pick(40)) + "\n" : "";
   for (int Tokens = 20 + Pick(200); Tokens > 0; --Tokens) {
     if (Pick(100) < 2) {
-      Dat += RawBytes(Random).substr(0, static_cast<std::size_t>(1 + Pick(40)));
+      Dat += RawBytes(Random).substr(0, static_cast<std::size_t>(Pick(40)) + 1);
     } else {
       Dat += Signs[Pick(4)];
       if (Pick(4) == 0)

@@ -13,13 +13,26 @@ enum class Check { None, Open, Count, FirstCorner, SecondCorner, Close };
 // A byte offset in the file, or NoPlace for what belongs to the file as a whole.
 constexpr std::size_t NoPlace = static_cast<std::size_t>(-1);
 
+// What goes with a diagnostic: a consequence of its cause, or another place that bears on it.
+struct Note {
+  std::size_t Offset; // NoPlace: none
+  std::size_t Length; // bytes the place spans, for the underline
+  std::int32_t Line;  // 1-based; 0 with NoPlace
+  std::int32_t Column;
+  std::string Message;
+};
+
+// One cause, with its consequences as notes and, where the fix is certain, the fix.
 struct Diagnostic {
   std::size_t Offset;
-  std::int32_t Line; // 1-based; 0 with NoPlace
+  std::size_t Length; // bytes the place spans, for the underline: a token's, 1 for a byte
+  std::int32_t Line;  // 1-based; 0 with NoPlace
   std::int32_t Column;
   bool IsError;
   std::string Kind;
   std::string Message;
+  std::vector<Note> Notes = {};
+  std::string Help = {};
 };
 
 // One rectangle as the job reads it: its corners in file order.
@@ -46,7 +59,13 @@ struct Explanation {
   std::uint64_t ExactArea = 0;         // only when the job does not stop
   std::vector<Diagnostic> Diagnostics; // in file order, file-wide ones first
   std::int32_t WarningCount = 0;
+  // The bytes the job's text file was handed, and after its last read whatever followed, so
+  // that a diagnostic can show its line.
+  std::vector<std::uint8_t> Bytes;
 };
+
+// The warning kinds, each a cause of its own.
+const std::vector<std::string> &WarningKinds();
 
 // Reads Name as the job reads its rectangle file and explains it. Writes nothing anywhere.
 Explanation ExplainFile(const char *Name);
@@ -59,9 +78,21 @@ std::uint64_t ExactUnionArea(const std::vector<ReadRectangle> &Rectangles);
 std::string CheckTitle(const Explanation &Explained);
 const char *CheckKey(Check Which);
 
-// The report for people: the first line says what the job would do, then one diagnostic a
-// line in the form compilers use, then the area.
-std::string TextReport(const std::string &FileName, const Explanation &Explained);
+// What of the explanation a report shows.
+struct ReportOptions {
+  std::vector<std::string> Disabled; // warning kinds left out
+  std::size_t MaxDiagnostics = 0;    // 0: no limit
+  bool Color = false;
+  std::size_t Width = 100; // of a source line shown under a diagnostic
+};
+
+// Leaves out the warnings of the kinds Options disables, and counts what is left.
+void DropDisabledWarnings(Explanation &Explained, const ReportOptions &Options);
+
+// The report for people: the first line says what the job would do, then the diagnostics in
+// the form compilers use, each with its line of the file, its notes and its fix, then the area.
+std::string TextReport(const std::string &FileName, const Explanation &Explained,
+                       const ReportOptions &Options = {});
 // One JSON object with the same content.
 std::string JsonReport(const std::string &FileName, const Explanation &Explained);
 // A picture of the rectangles and the covered region as an SVG document.

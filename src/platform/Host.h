@@ -49,6 +49,12 @@ void PrepareProcess();
 // Text (Size bytes, always terminated). Meant for people; the job itself never shows it.
 void DescribeError(std::int32_t Code, char *Text, std::int32_t Size);
 
+// Whether standard output is a terminal that shows colour escapes.
+bool OutputIsColorTerminal();
+
+// A name that opens the process's standard input as a file, or nullptr where the host has none.
+const char *StandardInputName();
+
 // Where Address lies relative to the start of the loaded program image, so that the same code
 // gets the same number in every run whatever address the loader chose.
 std::uintptr_t CodeOffset(const void *Address);

@@ -111,6 +111,10 @@ void PrepareProcess() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
+const char *StandardInputName() { return "/dev/stdin"; }
+
+bool OutputIsColorTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
 std::uintptr_t CodeOffset(const void *Address) {
   return reinterpret_cast<std::uintptr_t>(Address) -
          reinterpret_cast<std::uintptr_t>(&__executable_start);

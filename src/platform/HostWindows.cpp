@@ -97,6 +97,14 @@ void PrepareProcess() {}
 
 // The image base, not a fixed address: with address space layout randomisation the loader
 // may place the image anywhere.
+// A redirected standard input has no name that opens it again; the console's would read the
+// keyboard instead of what was piped in.
+const char *StandardInputName() { return nullptr; }
+
+// A console shows escapes only once asked to, and an older one never: no colour is the safe
+// answer.
+bool OutputIsColorTerminal() { return false; }
+
 std::uintptr_t CodeOffset(const void *Address) {
   return reinterpret_cast<std::uintptr_t>(Address) - reinterpret_cast<std::uintptr_t>(&__ImageBase);
 }

@@ -62,6 +62,7 @@ ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch 
   }
   // Built before the fork: no allocation in the child.
   const std::string DirName = Dir.string();
+  const std::string InputName = How.Input.empty() ? "/dev/null" : How.Input;
   std::vector<char *> Argv;
   if (!Which.Launcher.empty())
     Argv.push_back(const_cast<char *>(Which.Launcher.c_str()));
@@ -80,13 +81,17 @@ ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch 
     sigset_t None;
     sigemptyset(&None);
     sigprocmask(SIG_SETMASK, &None, nullptr);
-    int Null = open("/dev/null", O_RDONLY);
+    int Null = open(InputName.c_str(), O_RDONLY);
     if (chdir(DirName.c_str()) != 0 || Null < 0 || dup2(Null, STDIN_FILENO) < 0 ||
         dup2(ErrPipe[1], STDERR_FILENO) < 0)
       _exit(127);
     if (How.Output == StandardOutput::Closed)
       close(STDOUT_FILENO);
-    else if (dup2(OutPipe[1], STDOUT_FILENO) < 0)
+    else if (How.Output == StandardOutput::DeviceFull) {
+      const int Full = open("/dev/full", O_WRONLY);
+      if (Full < 0 || dup2(Full, STDOUT_FILENO) < 0)
+        _exit(127);
+    } else if (dup2(OutPipe[1], STDOUT_FILENO) < 0)
       _exit(127);
     // Only the three standard descriptors go on, whatever this process holds open.
     if (close_range(3, ~0u, 0) != 0)

@@ -66,6 +66,7 @@ enum class StandardOutput {
   Pipe,       // a pipe the test reads
   ReaderGone, // a pipe whose reading end is already closed, as in `taldevon | true`
   Closed,     // no descriptor 1 at all, as in `taldevon >&-`
+  DeviceFull, // a device every write to fails with no space left, as in `taldevon > /dev/full`
 };
 
 struct Launch {
@@ -76,6 +77,8 @@ struct Launch {
   // Bytes of address space the process may map, as `ulimit -v` sets it.
   std::optional<rlim_t> AddressSpaceLimit;
   StandardOutput Output = StandardOutput::Pipe;
+  // The file standard input reads, as in `taldevon < FILE`; /dev/null when empty.
+  std::string Input;
   // Called in the test's process once the program has started, before its output is read.
   std::function<void(pid_t)> WhileRunning;
 };

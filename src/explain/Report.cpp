@@ -163,9 +163,10 @@ std::string SourceLine(const Explanation &Explained, std::size_t Offset, std::si
     Text += Pieces[Index];
     Shown += Pieces[Index].size();
     const std::size_t Cells = std::max<std::size_t>(Pieces[Index].size(), Index == Place ? 1 : 0);
-    const char Mark = Index == Place ? '^' : Index > Place && Index < Place + Span ? '~' : ' ';
-    if (Index <= Place + Span)
-      Marks += std::string(Cells, Mark);
+    if (Index == Place)
+      Marks += "^" + std::string(Cells - 1, '~');
+    else if (Index <= Place + Span)
+      Marks += std::string(Cells, Index > Place && Index < Place + Span ? '~' : ' ');
   }
   if (Place >= Pieces.size())
     Marks += "^";

@@ -1,9 +1,7 @@
-// The explainer as a user meets it: its JSON, its picture, its exit statuses, and that it
-// writes nothing but the picture it was asked for.
+// The explainer as a user meets it: its JSON, its exit statuses, and that it writes nothing
+// but the picture it was asked for (the picture itself: PictureTest.cpp).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <random>
 #include <string>
 
 #include "ExplainAgreement.h"
@@ -66,9 +64,17 @@ TEST(ExplainText, FirstLineThenDiagnosticsThenArea) {
   Dir.Write("Taldevon.DAT", "1\n0 0 1 1\n2 2 3 3\n");
   ProgramRun Run = Explain(Dir, {});
   EXPECT_EQ(Run.ExitCode, 1);
+  // The cause, its line with a caret under the place, a note where the count stands, the fix.
   EXPECT_EQ(Run.Out, "result: the job would write 1 to Taldevon.SOL (1 rectangle, 1 warning)\n"
                      "Taldevon.DAT:3:1: warning: the count says 1 rectangle, but the file goes "
                      "on here; the job never reads the rest of the file [unread-rectangles]\n"
+                     " 3 | 2 2 3 3\n"
+                     "   | ^\n"
+                     "Taldevon.DAT:1:1: note: the count is here\n"
+                     " 1 | 1\n"
+                     "   | ^\n"
+                     "help: the file holds 2 rectangles: if all of them are meant, make the count "
+                     "2\n"
                      "exact area: 1; the job writes 1 (the area modulo 2^32)\n");
 
   Dir.Write("Taldevon.DAT", "1\n0 0 1 1\n");
@@ -104,9 +110,14 @@ TEST(ExplainCommandLine, UsageErrorsHelpAndNothingWritten) {
     EXPECT_TRUE(Run.Out.empty());
     EXPECT_NE(Run.Err.find("usage:"), std::string::npos);
   }
+  // The report still says what the job would do; the status says the picture failed, with
+  // the host's words for why.
   ProgramRun Unwritable = Explain(Dir, {"--svg", "no-such-folder/picture.svg"});
-  EXPECT_EQ(Unwritable.ExitCode, 3);
-  EXPECT_NE(Unwritable.Err.find("cannot write the picture"), std::string::npos);
+  EXPECT_EQ(Unwritable.ExitCode, 4);
+  EXPECT_EQ(Unwritable.Out.rfind("result: the job would write 1", 0), 0u);
+  EXPECT_NE(Unwritable.Err.find("cannot write the picture no-such-folder/picture.svg: No such file "
+                                "or directory"),
+            std::string::npos);
 
   ProgramRun Help = Explain(Dir, {"--help"});
   EXPECT_EQ(Help.ExitCode, 0);
@@ -119,66 +130,6 @@ TEST(ExplainCommandLine, UsageErrorsHelpAndNothingWritten) {
   std::sort(Left.begin(), Left.end());
   EXPECT_EQ(Left, (std::vector<std::string>{"Taldevon.DAT", "Taldevon.SOL"}));
   EXPECT_EQ(ReadFileBytes(Dir.Folder() / "Taldevon.SOL"), "old\r\n");
-}
-
-bool XmlIsWellFormed(const fs::path &Picture, std::string &Complaint) {
-  std::string Command = "xmllint --noout '" + Picture.string() + "' 2>&1";
-  FILE *Pipe = popen(Command.c_str(), "r");
-  if (Pipe == nullptr)
-    return false;
-  char Chunk[512];
-  while (std::fgets(Chunk, sizeof Chunk, Pipe) != nullptr)
-    Complaint += Chunk;
-  return pclose(Pipe) == 0;
-}
-
-std::size_t Occurrences(const std::string &Text, const std::string &Part) {
-  std::size_t Count = 0;
-  for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
-    ++Count;
-  return Count;
-}
-
-TEST(ExplainPicture, WellFormedWithOneShapePerRectangle) {
-  if (std::system("xmllint --version >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xmllint is missing (Debian package libxml2-utils; scripts/setup.sh installs "
-                    "it)";
-  std::mt19937 Random(3);
-  std::uniform_int_distribution<std::int32_t> Anywhere(INT32_MIN, INT32_MAX);
-  std::string Many = "10000\n";
-  for (int Index = 0; Index < 10000; ++Index)
-    Many += std::to_string(Anywhere(Random)) + " " + std::to_string(Anywhere(Random)) + " " +
-            std::to_string(Anywhere(Random)) + " " + std::to_string(Anywhere(Random)) + "\n";
-  const std::pair<const char *, std::string> Cases[] = {
-      {"one unit beside two billion", "3\n0 0 1 1\n1 0 2000000001 3\n5 5 5 9 & <odd>\n"},
-      {"no rectangles", "0\n"},
-      {"stops after one rectangle", "2\n0 0 4 4\n0 0 x\n"},
-      {"ten thousand anywhere", Many},
-  };
-  for (const auto &[Name, Bytes] : Cases) {
-    SCOPED_TRACE(Name);
-    ScratchFolder Dir;
-    Dir.Write("in&<\xe9.DAT", Bytes);
-    ProgramRun Run = Explain(Dir, {"--json", "--svg", "picture.svg", "in&<\xe9.DAT"});
-    ASSERT_NE(Run.ExitCode, 3) << Run.Err;
-    std::int64_t Rectangles = minijson::Parse(Run.Out)["rectangles"].Integer();
-    std::string Complaint;
-    EXPECT_TRUE(XmlIsWellFormed(Dir.Folder() / "picture.svg", Complaint)) << Complaint;
-    std::string Svg = ReadFileBytes(Dir.Folder() / "picture.svg").value_or("");
-    EXPECT_EQ(Occurrences(Svg, "class=\"rectangle\""), static_cast<std::size_t>(Rectangles));
-    EXPECT_EQ(Occurrences(Svg, "<g class=\"covered\""), Run.ExitCode == 2 ? 0u : 1u);
-    EXPECT_LT(Svg.size(), std::size_t{64} << 20);
-  }
-}
-
-// The axes carry real coordinates: the smallest and largest of each axis at least.
-TEST(ExplainPicture, AxesShowRealCoordinates) {
-  ScratchFolder Dir;
-  Dir.Write("Taldevon.DAT", "2\n-7 3 1 1\n1 0 2000000001 12\n");
-  ASSERT_EQ(Explain(Dir, {"--svg", "p.svg"}).ExitCode, 1);
-  std::string Svg = ReadFileBytes(Dir.Folder() / "p.svg").value_or("");
-  for (const char *Value : {">-7<", ">2000000001<", ">0<", ">12<"})
-    EXPECT_NE(Svg.find(Value), std::string::npos) << Value;
 }
 
 } // namespace

@@ -267,8 +267,7 @@ void ExplainedReading::WarnExtraNumbers(std::int32_t Rectangle, std::size_t Star
   Warn(First, FirstLength, "extra-numbers",
        std::to_string(Numbers) + (Numbers == 1 ? " number" : " numbers") + " after " + After +
            " on the same line " + (Numbers == 1 ? "is" : "are") + " never read: " + Shown +
-           "; the job goes on at the next line feed")
-      .Help = "put each rectangle on a line of its own";
+           "; the job goes on at the next line feed");
 }
 
 void ExplainedReading::WarnReversedCorners(const OddRectangle &Odd) {
@@ -398,8 +397,7 @@ void ExplainedReading::WarnSplitTokens(std::size_t Limit) {
     Warn(Start, Run, "split-token",
          "a run of " + std::to_string(Run) +
              " characters without a separator: the job reads its first 32 as one number and "
-             "what follows as another, or skips it with the rest of the line")
-        .Help = "a number needs at most 11 characters; separate the numbers with blanks";
+             "what follows as another, or skips it with the rest of the line");
   }
 }
 

@@ -63,14 +63,21 @@ private:
   std::size_t MissingOffset = NoPlace;
   std::string MissingWhat;
   std::int32_t MissingCount = 0;
-  std::vector<std::size_t> FullTokens; // tokens of MaxTokenLength bytes: maybe split runs
+  // Tokens of MaxTokenLength bytes, maybe the first pieces of longer runs, and the rectangle
+  // (0 for the count) that read each.
+  struct FullToken {
+    std::size_t Start;
+    std::int32_t Rectangle;
+  };
+  std::vector<FullToken> FullTokens;
   // The rectangle of the first missing number (0 for the count), and the rectangles read that
   // call for a warning of their own: those the missing numbers made are their cause's.
   std::int32_t FirstMissingRectangle = 0;
   struct OddRectangle {
     std::int32_t Number;
     ReadRectangle Read;
-    std::size_t End; // just after its last number
+    std::size_t End;        // just after its last number
+    bool Explained = false; // by a cause of which it is a note
   };
   std::vector<OddRectangle> OddRectangles;
   std::size_t LastNumberEnd = 0;
@@ -97,6 +104,8 @@ private:
   void WarnEndOfFileMark(bool CutShort);
   void WarnMissingNumbers();
   void WarnSplitTokens(std::size_t Limit);
+  void NoteAsConsequence(std::size_t Cause, std::size_t From, std::size_t To,
+                         std::int32_t Rectangle);
   void WarnLoneCarriageReturns(std::size_t Limit, bool CutShort);
   void WarnAreaWraps();
   void ReportStop();
@@ -151,7 +160,7 @@ void ExplainedReading::NumberRead(NumberRole Role, std::int32_t Rectangle, std::
         MissingWhat += " of rectangle " + std::to_string(Rectangle);
     }
   } else if (Last - First == static_cast<std::size_t>(MaxTokenLength)) {
-    FullTokens.push_back(First);
+    FullTokens.push_back({First, Rectangle});
   }
 }
 
@@ -387,7 +396,8 @@ void ExplainedReading::WarnMissingNumbers() {
 }
 
 void ExplainedReading::WarnSplitTokens(std::size_t Limit) {
-  for (std::size_t Start : FullTokens) {
+  for (const FullToken &Token : FullTokens) {
+    const std::size_t Start = Token.Start;
     const std::size_t End = Start + static_cast<std::size_t>(MaxTokenLength);
     // Only a run's first token: the pieces after it belong to the same warning.
     if (Start >= Limit || (Start > 0 && !IsSeparator(Seen[Start - 1])) || End >= Seen.size() ||
@@ -398,7 +408,41 @@ void ExplainedReading::WarnSplitTokens(std::size_t Limit) {
          "a run of " + std::to_string(Run) +
              " characters without a separator: the job reads its first 32 as one number and "
              "what follows as another, or skips it with the rest of the line");
+    std::size_t LineEnd = Start;
+    while (LineEnd < Visible && Seen[LineEnd] != 10)
+      ++LineEnd;
+    NoteAsConsequence(Out.Diagnostics.size() - 1, Start, LineEnd, Token.Rectangle);
   }
+}
+
+// What a split run does to its line, numbers read as extra or a rectangle left empty or turned
+// round, is the run's doing: notes under its warning rather than warnings of their own.
+void ExplainedReading::NoteAsConsequence(std::size_t Cause, std::size_t From, std::size_t To,
+                                         std::int32_t Rectangle) {
+  std::vector<Note> Consequences;
+  for (auto Item = Out.Diagnostics.begin(); Item != Out.Diagnostics.end();) {
+    const bool OnTheLine =
+        Item->Kind == "extra-numbers" && From < Item->Offset && Item->Offset < To;
+    if (!OnTheLine) {
+      ++Item;
+      continue;
+    }
+    Consequences.push_back({Item->Offset, Item->Length, 0, 0, "so " + Item->Message});
+    if (static_cast<std::size_t>(Item - Out.Diagnostics.begin()) < Cause)
+      --Cause;
+    Item = Out.Diagnostics.erase(Item);
+  }
+  for (OddRectangle &Odd : OddRectangles)
+    if (Rectangle > 0 && Odd.Number == Rectangle && !Odd.Explained) {
+      Odd.Explained = true;
+      const bool Empty = Odd.Read.X1 == Odd.Read.X2 || Odd.Read.Y1 == Odd.Read.Y2;
+      Consequences.push_back({Odd.Read.Offset, Odd.End - Odd.Read.Offset, 0, 0,
+                              "so rectangle " + std::to_string(Rectangle) +
+                                  (Empty ? " has zero width or height and covers nothing"
+                                         : " has its corners reversed")});
+    }
+  std::vector<Note> &Notes = Out.Diagnostics[Cause].Notes;
+  Notes.insert(Notes.end(), Consequences.begin(), Consequences.end());
 }
 
 // Carriage returns that no line feed follows, before Limit, and where the first stands.
@@ -504,8 +548,9 @@ void ExplainedReading::Finish() {
       MissingCount > 0 && !ByMark && LoneCarriageReturns(Visible, FirstLone) > 0 &&
       std::find(Seen.begin(), Seen.begin() + static_cast<std::ptrdiff_t>(Visible),
                 std::uint8_t{10}) == Seen.begin() + static_cast<std::ptrdiff_t>(Visible);
+  WarnSplitTokens(Limit);
   for (const OddRectangle &Odd : OddRectangles)
-    if (MissingCount == 0 || Odd.Number < FirstMissingRectangle) {
+    if (!Odd.Explained && (MissingCount == 0 || Odd.Number < FirstMissingRectangle)) {
       WarnReversedCorners(Odd);
       WarnEmptyRectangle(Odd);
     }
@@ -524,7 +569,6 @@ void ExplainedReading::Finish() {
         Out.Diagnostics.end());
   if (MissingCount > 0 && !ByMark && !ByLoneReturns)
     WarnMissingNumbers();
-  WarnSplitTokens(Limit);
   WarnAreaWraps();
   if (Out.Stops)
     ReportStop();

@@ -126,6 +126,18 @@ TEST(ExplainDiagnostics, OneCauseGivesOneDiagnosticWithItsFix) {
   }
 }
 
+TEST(ExplainDiagnostics, ASplitRunCarriesWhatItDoesToItsLineAsNotes) {
+  // The first 32 zeros are x2, the 5 after them y2: a rectangle of no width, and the last 5 is
+  // one number too many on the line. One cause, one warning.
+  const Explanation Explained = ExplainBytes("1\n0 0 " + std::string(32, '0') + "5 5\n");
+  ASSERT_EQ(Explained.Diagnostics.size(), 1u);
+  const Diagnostic &Split = Explained.Diagnostics.front();
+  EXPECT_EQ(Split.Kind, "split-token");
+  ASSERT_EQ(Split.Notes.size(), 2u);
+  EXPECT_TRUE(Holds(Split.Notes[0].Message, "so 1 number after rectangle 1's four numbers"));
+  EXPECT_TRUE(Holds(Split.Notes[1].Message, "so rectangle 1 has zero width or height"));
+}
+
 TEST(ExplainDiagnostics, EachDiagnosticShowsItsLineWithThePlaceMarked) {
   const struct {
     const char *Name;

@@ -86,9 +86,9 @@ TEST(ExplainOnAFailingHost, PlacesDoNotDependOnHowTheHostDelivers) {
     Seen.push_back(Places);
     EXPECT_EQ(Seen.front(), Places) << "reads of at most " << Limit << " bytes";
   }
-  EXPECT_EQ(Seen.front(), "2:1 reversed-corners\n3:1 empty-rectangle\n3:5 split-token\n"
-                          "3:40 extra-numbers\n3:41 lone-carriage-return\n"
-                          "4:1 missing-numbers\n");
+  EXPECT_EQ(
+      Seen.front(),
+      "2:1 reversed-corners\n3:5 split-token\n3:41 lone-carriage-return\n4:1 missing-numbers\n");
 }
 
 } // namespace

@@ -360,6 +360,7 @@ std::string ExplainedReading::Missing() const {
 // numbers it cuts off are its consequence, not a cause of their own.
 void ExplainedReading::WarnEndOfFileMark(bool CutShort) {
   const bool MoreAfter =
+      Visible < Seen.size() &&
       std::any_of(Seen.begin() + static_cast<std::ptrdiff_t>(Visible) + 1, Seen.end(),
                   [](std::uint8_t Byte) { return !IsSeparator(Byte); });
   if (!CutShort && !(Final == Visible && MoreAfter))

@@ -48,20 +48,12 @@ MalformedReason WhyInTheToken(const std::string &Token) {
                   "' with no hexadecimal digits after it",
               ""};
   }
-  std::size_t Significant = 0;
-  std::uint64_t Value = 0;
-  for (std::size_t Index = Digits; Index < Token.size(); ++Index) {
-    const char Byte = Token[Index];
-    if (!(Hexadecimal ? IsHexDigit(Byte) : IsDigit(Byte)))
-      return ForByte(Byte, Hexadecimal);
-    if (Significant > 0 || Byte != '0')
-      ++Significant;
-    if (!Hexadecimal && Significant <= 11)
-      Value = Value * 10 + static_cast<std::uint64_t>(Byte - '0');
-  }
+  // The text file has judged the token invalid; with every byte a digit, only its size is left.
+  for (std::size_t Index = Digits; Index < Token.size(); ++Index)
+    if (!(Hexadecimal ? IsHexDigit(Token[Index]) : IsDigit(Token[Index])))
+      return ForByte(Token[Index], Hexadecimal);
   if (Hexadecimal)
     return {"more than 8 hexadecimal digits after any leading zeros: more than 32 bits", ""};
-  (void)Value;
   return {"out of the signed 32-bit range, -2147483648 to 2147483647", ""};
 }
 

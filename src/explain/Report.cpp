@@ -143,7 +143,7 @@ std::string SourceLine(const Explanation &Explained, std::size_t Offset, std::si
   const std::size_t Place = Offset - Start;
   const std::size_t Span =
       std::max<std::size_t>(1, std::min(Length, Pieces.size() - std::min(Place, Pieces.size())));
-  std::size_t First = 0, Shown = 0;
+  std::size_t First = 0, Used = 0;
   // Cut from the left until the place and a little after it fit.
   std::size_t Before = 0;
   for (std::size_t Index = 0; Index < Place && Index < Pieces.size(); ++Index)
@@ -156,12 +156,12 @@ std::string SourceLine(const Explanation &Explained, std::size_t Offset, std::si
   }
   std::string Text = CutLeft ? "..." : "", Marks = CutLeft ? "   " : "";
   for (std::size_t Index = First; Index < Pieces.size(); ++Index) {
-    if (Shown + Pieces[Index].size() > Width) {
+    if (Used + Pieces[Index].size() > Width) {
       Text += "...";
       break;
     }
     Text += Pieces[Index];
-    Shown += Pieces[Index].size();
+    Used += Pieces[Index].size();
     const std::size_t Cells = std::max<std::size_t>(Pieces[Index].size(), Index == Place ? 1 : 0);
     if (Index == Place)
       Marks += "^" + std::string(Cells - 1, '~');

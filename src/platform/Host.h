@@ -52,6 +52,27 @@ void DescribeError(std::int32_t Code, char *Text, std::int32_t Size);
 // Whether standard output is a terminal that shows colour escapes.
 bool OutputIsColorTerminal();
 
+// Whether standard error is a terminal, where a progress line can be redrawn in place.
+bool ErrorIsTerminal();
+
+// Whether the rest of the open file can be read ahead without waiting on anybody and without
+// taking bytes another reader would get: true only for a regular file (a disk file on Windows);
+// false for a pipe, FIFO, device or socket, and whenever the host cannot tell.
+bool CanReadPast(FileHandle Handle);
+
+// Whether both names exist and name the same file by identity, whatever the spelling: a hard
+// link or a symbolic link to a file is that file. False when either name does not exist.
+bool SameFile(const char *First, const char *Second);
+
+// The code CreateOrReplace(Name) would give, 0 for success, learnt without creating, truncating
+// or changing anything. *Certain is set true when the code is known, false when only opening
+// the file would tell (a FIFO waits for its reader; a device's driver decides at the open), the
+// code then being the likelier one. Only what the name, its folder and their permissions show
+// is looked at: a full disk or a used-up quota is learnt only by writing, and on Windows so is
+// an access control list or another program holding the file; neither makes the answer
+// uncertain.
+std::int32_t PredictCreate(const char *Name, bool *Certain);
+
 // A name that opens the process's standard input as a file, or nullptr where the host has none.
 const char *StandardInputName();
 

@@ -1,18 +1,24 @@
 // The POSIX backend where the host itself misbehaves: writes accepted in part, interrupted or
 // refused, and a process started without its standard descriptors or with signals that would
-// end it on a failed write.
+// end it on a failed write. And the looks the explainer takes without touching anything: at
+// standard error, at an open file, at two names, and at what creating the result would give.
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +124,363 @@ TEST(PrepareProcess, BrokenPipeIsAnErrorNotASignal) {
     return WriteAll(Pipe[1], &Byte, 1, write) == EPIPE ? 0 : 1;
   });
   EXPECT_EQ(Code, 0) << "128 + " << SIGPIPE << " is the signal's death";
+}
+
+namespace fs = std::filesystem;
+
+// Removes Path with all it holds, whatever permissions a case left on its folders.
+void RemoveTree(const fs::path &Path) {
+  std::error_code Ignored;
+  if (fs::is_directory(fs::symlink_status(Path, Ignored))) {
+    fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, Ignored);
+    std::vector<fs::path> Entries;
+    for (fs::directory_iterator It(Path, Ignored), End; It != End; It.increment(Ignored))
+      Entries.push_back(It->path());
+    for (const fs::path &Entry : Entries)
+      RemoveTree(Entry);
+  }
+  fs::remove(Path, Ignored);
+}
+
+// A fresh folder under the system's temporary one, the working folder for as long as it lives:
+// the job names its result without a folder, so the cases do too.
+class ScratchFolder {
+public:
+  ScratchFolder() {
+    std::string Template = (fs::temp_directory_path() / "taldevon-host-XXXXXX").string();
+    if (mkdtemp(Template.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed");
+    Root = Template;
+    Previous = fs::current_path();
+    fs::current_path(Root);
+  }
+  ~ScratchFolder() {
+    std::error_code Ignored;
+    fs::current_path(Previous, Ignored);
+    RemoveTree(Root);
+  }
+  ScratchFolder(const ScratchFolder &) = delete;
+  ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+  const fs::path &Folder() const { return Root; }
+
+private:
+  fs::path Root;
+  fs::path Previous;
+};
+
+void MakeFile(const char *Name, const char *Bytes = "old result\r\n") {
+  int Fd = open(Name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (Fd < 0)
+    throw std::runtime_error(std::string("cannot make ") + Name);
+  WriteAll(Fd, reinterpret_cast<const std::uint8_t *>(Bytes),
+           static_cast<std::int32_t>(std::string(Bytes).size()), write);
+  close(Fd);
+}
+
+void MakeFolder(const char *Name, mode_t Mode = 0777) {
+  if (mkdir(Name, Mode) != 0)
+    throw std::runtime_error(std::string("cannot make folder ") + Name);
+}
+
+void MakeLink(const char *Target, const char *Name) {
+  if (symlink(Target, Name) != 0)
+    throw std::runtime_error(std::string("cannot make link ") + Name);
+}
+
+// Each entry under the working folder, the folder itself included, with its kind, permissions,
+// size and times of change: what a mere look must leave exactly as it found it.
+std::vector<std::string> Snapshot() {
+  std::vector<std::string> Entries;
+  auto Add = [&Entries](const fs::path &Path) {
+    struct stat Info;
+    if (lstat(Path.c_str(), &Info) != 0)
+      return;
+    Entries.push_back(
+        Path.string() + " mode " + std::to_string(Info.st_mode) + " size " +
+        std::to_string(Info.st_size) + " changed " + std::to_string(Info.st_mtim.tv_sec) + "." +
+        std::to_string(Info.st_mtim.tv_nsec) + " " + std::to_string(Info.st_ctim.tv_sec) + "." +
+        std::to_string(Info.st_ctim.tv_nsec));
+  };
+  Add(".");
+  std::error_code Ignored;
+  for (fs::recursive_directory_iterator
+           It(".", fs::directory_options::skip_permission_denied, Ignored),
+       End;
+       It != End; It.increment(Ignored))
+    Add(It->path());
+  std::sort(Entries.begin(), Entries.end());
+  return Entries;
+}
+
+TEST(ErrorIsTerminal, OnlyATerminalOnStandardErrorCounts) {
+  struct Case {
+    const char *What;
+    int (*Open)(); // what becomes standard error; -1 when the host cannot give it
+    bool Terminal;
+  };
+  const Case Cases[] = {
+      {"a pseudo-terminal",
+       [] {
+         int Master = posix_openpt(O_RDWR | O_NOCTTY);
+         if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0)
+           return -1;
+         const char *Name = ptsname(Master);
+         return Name != nullptr ? open(Name, O_RDWR | O_NOCTTY) : -1;
+       },
+       true},
+      // A character device like a terminal, but no terminal.
+      {"/dev/null", [] { return open("/dev/null", O_WRONLY); }, false},
+      {"a pipe",
+       [] {
+         int Pipe[2];
+         return pipe(Pipe) == 0 ? Pipe[1] : -1;
+       },
+       false},
+      {"a file", [] { return open("progress.log", O_WRONLY | O_CREAT, 0666); }, false},
+  };
+  ScratchFolder Scratch;
+  std::vector<std::string> Unavailable;
+  for (const Case &Each : Cases) {
+    int Got = InChild([&Each] {
+      int Fd = Each.Open();
+      if (Fd < 0 || dup2(Fd, STDERR_FILENO) < 0)
+        return 2;
+      return ErrorIsTerminal() ? 1 : 0;
+    });
+    if (Got == 2) {
+      Unavailable.push_back(Each.What);
+      continue;
+    }
+    EXPECT_EQ(Got, Each.Terminal ? 1 : 0) << "standard error on " << Each.What;
+  }
+  if (!Unavailable.empty())
+    GTEST_SKIP() << "this host could not give " << Unavailable.front() << " for standard error";
+}
+
+TEST(CanReadPast, OnlyARegularFileKeepsItsBytesForTheJob) {
+  ScratchFolder Scratch;
+  MakeFile("Taldevon.DAT");
+  MakeFile("empty", "");
+  MakeFolder("folder");
+  ASSERT_EQ(mkfifo("fifo", 0666), 0);
+  std::vector<int> Opened; // every descriptor a case opened, the other ends of pairs included
+  auto Keep = [&Opened](int Fd) {
+    Opened.push_back(Fd);
+    return Fd;
+  };
+  struct Case {
+    const char *What;
+    std::function<int()> Open;
+    bool Readable;
+  };
+  const Case Cases[] = {
+      {"a regular file", [&] { return Keep(open("Taldevon.DAT", O_RDONLY)); }, true},
+      {"an empty regular file", [&] { return Keep(open("empty", O_RDONLY)); }, true},
+      // Not blocking, so that the open does not wait for a writer.
+      {"a FIFO", [&] { return Keep(open("fifo", O_RDONLY | O_NONBLOCK)); }, false},
+      {"a pipe",
+       [&] {
+         int Pipe[2];
+         if (pipe(Pipe) != 0)
+           return -1;
+         Keep(Pipe[1]);
+         return Keep(Pipe[0]);
+       },
+       false},
+      {"a socket",
+       [&] {
+         int Pair[2];
+         if (socketpair(AF_UNIX, SOCK_STREAM, 0, Pair) != 0)
+           return -1;
+         Keep(Pair[1]);
+         return Keep(Pair[0]);
+       },
+       false},
+      {"a character device", [&] { return Keep(open("/dev/null", O_RDONLY)); }, false},
+      {"a folder", [&] { return Keep(open("folder", O_RDONLY | O_DIRECTORY)); }, false},
+      // Nothing can be told of it, so nothing may be read ahead.
+      {"a closed descriptor",
+       [&] {
+         int Fd = open("Taldevon.DAT", O_RDONLY);
+         close(Fd);
+         return Fd;
+       },
+       false},
+  };
+  for (const Case &Each : Cases) {
+    int Fd = Each.Open();
+    ASSERT_GE(Fd, 0) << "cannot open " << Each.What;
+    EXPECT_EQ(CanReadPast(Fd), Each.Readable) << Each.What;
+  }
+  for (int Fd : Opened)
+    close(Fd);
+}
+
+TEST(SameFile, OneFileHoweverNamedAndNeverTwoOrNone) {
+  ScratchFolder Scratch;
+  MakeFile("Taldevon.DAT");
+  MakeFile("copy"); // the same bytes in a file of its own
+  ASSERT_EQ(link("Taldevon.DAT", "hard"), 0);
+  MakeLink("Taldevon.DAT", "soft");
+  MakeLink("soft", "chain");
+  MakeFolder("folder");
+  MakeLink("folder", "folderlink");
+  MakeLink("nowhere", "dangling");
+  const std::string Absolute = (Scratch.Folder() / "Taldevon.DAT").string();
+  struct Case {
+    const char *First;
+    const char *Second;
+    bool Same;
+  };
+  const Case Cases[] = {
+      {"Taldevon.DAT", "Taldevon.DAT", true},
+      {"Taldevon.DAT", "./Taldevon.DAT", true},
+      {"Taldevon.DAT", "folder/../Taldevon.DAT", true},
+      {"Taldevon.DAT", Absolute.c_str(), true},
+      {"Taldevon.DAT", "hard", true},
+      {"Taldevon.DAT", "soft", true},
+      {"chain", "Taldevon.DAT", true},
+      {"folder", "folderlink", true},
+      {"Taldevon.DAT", "copy", false},
+      {"Taldevon.DAT", "folder", false},
+      {"Taldevon.DAT", "missing", false},
+      {"missing", "Taldevon.DAT", false},
+      {"missing", "missing", false},
+      // A link to nothing names no file, not even when both names are that link.
+      {"dangling", "dangling", false},
+      {"dangling", "nowhere", false},
+  };
+  for (const Case &Each : Cases)
+    EXPECT_EQ(SameFile(Each.First, Each.Second), Each.Same) << Each.First << " and " << Each.Second;
+}
+
+// What PredictCreate says of a situation, against what CreateOrReplace then does in it. Every
+// case in a scratch folder of its own, which the look must leave exactly as it was.
+struct CreateCase {
+  const char *What;
+  void (*Arrange)();
+  const char *Name;
+  std::int32_t Code; // what both give
+  bool Certain;
+  bool Fifo; // the open waits for a reader, so the test holds one open
+};
+
+void ExpectPredictionHolds(const CreateCase &Each) {
+  SCOPED_TRACE(Each.What);
+  ScratchFolder Scratch;
+  Each.Arrange();
+  const std::vector<std::string> Before = Snapshot();
+  bool Certain = !Each.Certain;
+  std::int32_t Predicted = PredictCreate(Each.Name, &Certain);
+  EXPECT_EQ(Snapshot(), Before) << "the prediction changed the folder";
+  EXPECT_EQ(Predicted, Each.Code);
+  EXPECT_EQ(Certain, Each.Certain);
+
+  int Reader = Each.Fifo ? open(Each.Name, O_RDONLY | O_NONBLOCK) : -1;
+  FileHandle Handle = 0;
+  std::int32_t Created = Host->CreateOrReplace(Each.Name, &Handle);
+  if (Created == 0)
+    Host->ReleaseFile(Handle);
+  if (Reader >= 0)
+    close(Reader);
+  EXPECT_EQ(Predicted, Created) << "predicted, then created";
+  EXPECT_EQ(Created, Each.Code);
+}
+
+TEST(PredictCreate, TellsWhatCreatingWouldGiveWithoutCreating) {
+  const CreateCase Cases[] = {
+      {"a new name in the working folder", [] {}, "Taldevon.SOL", 0, true, false},
+      {"a new name in a folder below", [] { MakeFolder("results"); }, "results/Taldevon.SOL", 0,
+       true, false},
+      {"an old result, replaced", [] { MakeFile("Taldevon.SOL"); }, "Taldevon.SOL", 0, true, false},
+      // Replacing takes the file's permission, not its folder's.
+      {"an old result in a read-only folder",
+       [] {
+         MakeFolder("results");
+         MakeFile("results/Taldevon.SOL");
+         chmod("results", 0555);
+       },
+       "results/Taldevon.SOL", 0, true, false},
+      {"a folder named like the result", [] { MakeFolder("Taldevon.SOL"); }, "Taldevon.SOL", EISDIR,
+       true, false},
+      {"a missing folder", [] {}, "missing/Taldevon.SOL", ENOENT, true, false},
+      {"a file where the folder should be", [] { MakeFile("results"); }, "results/Taldevon.SOL",
+       ENOTDIR, true, false},
+      {"the empty name", [] {}, "", ENOENT, true, false},
+      {"a link to an old result",
+       [] {
+         MakeFile("old");
+         MakeLink("old", "Taldevon.SOL");
+       },
+       "Taldevon.SOL", 0, true, false},
+      {"a link to a folder",
+       [] {
+         MakeFolder("results");
+         MakeLink("results", "Taldevon.SOL");
+       },
+       "Taldevon.SOL", EISDIR, true, false},
+      // The open creates what a dangling link points at.
+      {"a dangling link", [] { MakeLink("made", "Taldevon.SOL"); }, "Taldevon.SOL", 0, true, false},
+      {"a dangling link into a missing folder", [] { MakeLink("missing/made", "Taldevon.SOL"); },
+       "Taldevon.SOL", ENOENT, true, false},
+      // A relative link points from its own folder, where "missing" is missing; not from the
+      // working folder, where it is there.
+      {"a dangling link relative to its folder",
+       [] {
+         MakeFolder("missing");
+         MakeFolder("results");
+         MakeLink("missing/made", "results/Taldevon.SOL");
+       },
+       "results/Taldevon.SOL", ENOENT, true, false},
+      {"a chain of dangling links",
+       [] {
+         MakeLink("second", "Taldevon.SOL");
+         MakeLink("missing/made", "second");
+       },
+       "Taldevon.SOL", ENOENT, true, false},
+      {"a link to itself", [] { MakeLink("Taldevon.SOL", "Taldevon.SOL"); }, "Taldevon.SOL", ELOOP,
+       true, false},
+      // Only the open would tell: the driver's say for a device, and whether a reader comes for
+      // a FIFO (here one does).
+      {"a link to a character device", [] { MakeLink("/dev/null", "Taldevon.SOL"); },
+       "Taldevon.SOL", 0, false, false},
+      {"a FIFO", [] { mkfifo("Taldevon.SOL", 0666); }, "Taldevon.SOL", 0, false, true},
+      {"a new name ending in a slash", [] {}, "Taldevon.SOL/", EISDIR, false, false},
+  };
+  for (const CreateCase &Each : Cases)
+    ExpectPredictionHolds(Each);
+}
+
+TEST(PredictCreate, RefusedPermissionsAreTheOpensOwn) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root passes every permission check, so read-only files and folders refuse "
+                    "nothing to it; run the tests as another user to see these cases";
+  const CreateCase Cases[] = {
+      {"a read-only old result",
+       [] {
+         MakeFile("Taldevon.SOL");
+         chmod("Taldevon.SOL", 0444);
+       },
+       "Taldevon.SOL", EACCES, true, false},
+      {"a new name in a read-only folder", [] { MakeFolder("results", 0555); },
+       "results/Taldevon.SOL", EACCES, true, false},
+      {"an old result in a folder that cannot be searched",
+       [] {
+         MakeFolder("results");
+         MakeFile("results/Taldevon.SOL");
+         chmod("results", 0666);
+       },
+       "results/Taldevon.SOL", EACCES, true, false},
+      {"a dangling link into a read-only folder",
+       [] {
+         MakeFolder("results", 0555);
+         MakeLink("results/made", "Taldevon.SOL");
+       },
+       "Taldevon.SOL", EACCES, true, false},
+  };
+  for (const CreateCase &Each : Cases)
+    ExpectPredictionHolds(Each);
 }
 
 } // namespace

@@ -408,6 +408,12 @@ TEST(PredictCreate, TellsWhatCreatingWouldGiveWithoutCreating) {
       {"a file where the folder should be", [] { MakeFile("results"); }, "results/Taldevon.SOL",
        ENOTDIR, true, false},
       {"the empty name", [] {}, "", ENOENT, true, false},
+      {"a dangling link into a file",
+       [] {
+         MakeFile("results");
+         MakeLink("results/made", "Taldevon.SOL");
+       },
+       "Taldevon.SOL", ENOTDIR, true, false},
       {"a link to an old result",
        [] {
          MakeFile("old");
@@ -481,6 +487,48 @@ TEST(PredictCreate, RefusedPermissionsAreTheOpensOwn) {
   };
   for (const CreateCase &Each : Cases)
     ExpectPredictionHolds(Each);
+}
+
+// Where Linux's protected_regular is on, an old result that someone else owns in a shared sticky
+// folder (as /tmp is) is refused to O_CREAT, root included, whatever its permissions; where it
+// is off, the open succeeds. The prediction cannot read the setting, so it leaves the answer
+// open, and only then.
+TEST(PredictCreate, SomeoneElsesFileInASharedStickyFolderLeavesItOpen) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root can give a file to another user";
+  constexpr uid_t Root = 0;
+  constexpr uid_t Nobody = 65534;
+  struct Case {
+    const char *What;
+    mode_t FolderMode;
+    uid_t FolderOwner;
+    uid_t FileOwner;
+    bool Certain;
+  };
+  const Case Cases[] = {
+      {"someone else's file in root's sticky folder", 01777, Root, Nobody, false},
+      {"this process's file in someone else's sticky folder", 01777, Nobody, Root, true},
+      {"the folder owner's file in a sticky folder", 01777, Nobody, Nobody, true},
+      {"someone else's file in a shared folder that is not sticky", 0777, Root, Nobody, true},
+  };
+  for (const Case &Each : Cases) {
+    ScratchFolder Scratch;
+    MakeFolder("shared");
+    MakeFile("shared/Taldevon.SOL");
+    ASSERT_EQ(chmod("shared/Taldevon.SOL", 0666), 0);
+    ASSERT_EQ(chown("shared/Taldevon.SOL", Each.FileOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chown("shared", Each.FolderOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod("shared", Each.FolderMode), 0);
+    bool Certain = !Each.Certain;
+    EXPECT_EQ(PredictCreate("shared/Taldevon.SOL", &Certain), 0) << Each.What;
+    EXPECT_EQ(Certain, Each.Certain) << Each.What;
+    FileHandle Handle = 0;
+    std::int32_t Created = Host->CreateOrReplace("shared/Taldevon.SOL", &Handle);
+    if (Created == 0)
+      Host->ReleaseFile(Handle);
+    EXPECT_TRUE(Created == 0 || (Created == EACCES && !Each.Certain))
+        << Each.What << ": " << Created;
+  }
 }
 
 } // namespace

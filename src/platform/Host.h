@@ -68,8 +68,8 @@ bool SameFile(const char *First, const char *Second);
 // or changing anything. *Certain is set true when the code is known, false when only opening
 // the file would tell (a FIFO waits for its reader; a device's driver decides at the open), the
 // code then being the likelier one. Only what the name, its folder and their permissions show
-// is looked at: a full disk or a used-up quota is learnt only by writing, and on Windows so is
-// an access control list or another program holding the file; neither makes the answer
+// is looked at: a full disk or a used-up quota is learnt only by writing, and on Windows so are
+// an access control list and another program holding the file; none of them makes the answer
 // uncertain.
 std::int32_t PredictCreate(const char *Name, bool *Certain);
 

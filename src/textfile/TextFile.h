@@ -9,7 +9,12 @@
 constexpr std::int32_t TextBufferSize = 128;
 constexpr std::int32_t MaxTokenLength = 32;
 constexpr std::uint8_t EndOfFileMark = 26;
+constexpr std::uint8_t LineFeed = 10;
 constexpr int EndOfFile = -1;
+
+// What parts tokens: the blank and every control byte, so that tabs, carriage returns and form
+// feeds part numbers as blanks do. Every byte above 32, 127 and up included, belongs to a token.
+constexpr bool IsSeparator(std::uint8_t Byte) { return Byte <= 32; }
 
 // Codes of the text-file facility itself; every other code is the host's.
 constexpr std::int32_t FileKindUnknownError = 105;

@@ -80,7 +80,7 @@ bool SkipSeparators(TextFile &File) {
     int Byte = NextChar(File);
     if (Byte == EndOfFile)
       return false;
-    if (Byte > 32) {
+    if (!IsSeparator(static_cast<std::uint8_t>(Byte))) {
       LeaveUnread(File);
       return true;
     }
@@ -96,7 +96,7 @@ std::int32_t ReadNumber(TextFile &File) {
     int Byte = NextChar(File);
     if (Byte == EndOfFile)
       break;
-    if (Byte <= 32) {
+    if (IsSeparator(static_cast<std::uint8_t>(Byte))) {
       // Leave the separator unread so that SkipLine still sees the line feed that ends this line.
       LeaveUnread(File);
       break;
@@ -115,7 +115,7 @@ std::int32_t ReadNumber(TextFile &File) {
 void SkipLine(TextFile &File) {
   for (;;) {
     int Byte = NextChar(File);
-    if (Byte == EndOfFile || Byte == 10)
+    if (Byte == EndOfFile || Byte == LineFeed)
       return;
   }
 }

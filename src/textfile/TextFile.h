@@ -9,7 +9,12 @@
 constexpr std::int32_t TextBufferSize = 128;
 constexpr std::int32_t MaxTokenLength = 32;
 constexpr std::uint8_t EndOfFileMark = 26;
+constexpr std::uint8_t LineFeed = 10;
 constexpr int EndOfFile = -1;
+
+// What parts tokens: the blank and every control byte, so that tabs, carriage returns and form
+// feeds part numbers as blanks do. Every byte above 32, 127 and up included, belongs to a token.
+constexpr bool IsSeparator(std::uint8_t Byte) { return Byte <= 32; }
 
 // Codes of the text-file facility itself; every other code is the host's.
 constexpr std::int32_t FileKindUnknownError = 105;
@@ -63,9 +68,28 @@ bool SkipSeparators(TextFile &File); // true when a token follows
 std::int32_t ReadNumber(TextFile &File);
 void SkipLine(TextFile &File);
 
+// Why a token is not a number. Where a token has a byte that is not a digit of its base and is
+// too large as well, the byte is the fault: range is judged only on a token of digits.
+enum class TokenFault : std::uint8_t {
+  None,
+  Empty,            // no byte at all
+  SignOnly,         // "+" or "-" alone
+  PrefixOnly,       // "$", "x", "X", "0x" or "0X", after any sign, with no digit after it
+  BadByte,          // a byte that is not a digit of the token's base, a second sign included
+  OutOfRange,       // decimal digits beyond -2147483648..2147483647
+  TooManyHexDigits, // more than 8 hexadecimal digits after the leading zeros: over 32 bits
+};
+
+// A token's value, or why it has none. The job reads Value and Valid alone; the rest is for a
+// reader that explains the file.
 struct ConvertedToken {
-  std::int32_t Value;
+  std::int32_t Value; // 0 when not Valid
   bool Valid;
+  bool Hexadecimal; // the token has a hexadecimal prefix, whether or not it is a number
+  TokenFault Fault; // None when Valid
+  // Index in the token of the byte at fault: the bad byte, the prefix's first byte, the sign;
+  // 0 where the fault is the whole token (Empty, OutOfRange, TooManyHexDigits) or there is none.
+  std::int32_t FaultAt;
 };
 ConvertedToken ConvertToken(const char *Token, std::int32_t Length);
 

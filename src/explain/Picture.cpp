@@ -3,12 +3,19 @@
 // Such a picture is not to scale, so it says so in words beside a legend; and every piece of
 // text in it is placed from an estimate of the room it takes, so that no two meet and none
 // runs off the edge, whatever the coordinates.
+//
+// Everything is laid out first and written after, through XmlWriter, which escapes each value
+// once on its way into the document; until then the file name stays the bytes it was given.
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "explain/Escape.h"
 #include "explain/Explain.h"
+#include "explain/XmlWriter.h"
 
 namespace {
 
@@ -34,37 +41,12 @@ constexpr std::size_t RegionShapeLimit = 200000;
 // show what the file's rectangles are like, few enough to follow each one.
 constexpr std::size_t OutlineLimit = 100;
 constexpr std::size_t OutlinesSampled = 25;
-
-std::string XmlText(const std::string &Text) {
-  std::string Out;
-  for (unsigned char Byte : Text) {
-    if (Byte == '&')
-      Out += "&amp;";
-    else if (Byte == '<')
-      Out += "&lt;";
-    else if (Byte == '>')
-      Out += "&gt;";
-    else if (Byte == '"')
-      Out += "&quot;";
-    else if (Byte >= 32 && Byte < 127)
-      Out += static_cast<char>(Byte);
-    else if (Byte >= 160)
-      Out += "&#" + std::to_string(Byte) + ";"; // as Latin-1
-    else
-      Out += '?'; // no character reference can stand for a control byte in XML 1.0
-  }
-  return Out;
-}
-
-std::string Number(double Value) {
-  char Text[32];
-  std::snprintf(Text, sizeof Text, "%.2f", Value);
-  return Text;
-}
+constexpr double SwatchWidth = 16, DotRadius = 2.5;
 
 enum class Anchor { Start, Middle, End };
 
-// A line of text; each byte of Content shows as one character (see XmlText).
+// A line of text. Content is raw bytes, a file name's among them: escaped only as it is
+// written, and measured as it will show.
 struct Text {
   const char *Class;
   std::string Content;
@@ -77,8 +59,13 @@ struct Box {
   double Left, Top, Right, Bottom;
 };
 
-double TextLength(const std::string &Content, double Size) {
-  return Advance * Size * static_cast<double>(Content.size());
+// The characters Content shows as: ForXml shows just what ForText writes. A character outside
+// ASCII is given the room of as many characters as it has bytes, generous for an accented
+// letter and about right for a wide ideograph.
+std::size_t ShownLength(std::string_view Content) { return ForText(Content).size(); }
+
+double TextLength(std::string_view Content, double Size) {
+  return Advance * Size * static_cast<double>(ShownLength(Content));
 }
 
 Box BoxOf(const Text &Line) {
@@ -94,14 +81,19 @@ Box BoxOf(const Text &Line) {
           Line.Y + Before};
 }
 
-std::string Svg(const Text &Line) {
+void WriteText(XmlWriter &Out, const Text &Line) {
   static const char *const Anchors[] = {"start", "middle", "end"};
-  std::string Out = std::string("<text class=\"") + Line.Class + "\" x=\"" + Number(Line.X) +
-                    "\" y=\"" + Number(Line.Y) + "\" font-size=\"" + Number(Line.Size) +
-                    "\" text-anchor=\"" + Anchors[static_cast<int>(Line.Align)] + "\"";
+  Out.Open("text");
+  Out.Attribute("class", Line.Class);
+  Out.Attribute("x", Line.X);
+  Out.Attribute("y", Line.Y);
+  Out.Attribute("font-size", Line.Size);
+  Out.Attribute("text-anchor", Anchors[static_cast<int>(Line.Align)]);
   if (Line.Turned)
-    Out += " transform=\"rotate(-90 " + Number(Line.X) + " " + Number(Line.Y) + ")\"";
-  return Out + ">" + XmlText(Line.Content) + "</text>\n";
+    Out.Attribute("transform", "rotate(-90 " + XmlWriter::Number(Line.X) + " " +
+                                   XmlWriter::Number(Line.Y) + ")");
+  Out.Text(Line.Content);
+  Out.Close();
 }
 
 // Words into lines no longer than Width; a word longer than that has a line of its own.
@@ -117,7 +109,8 @@ std::vector<std::string> Wrap(const std::string &Words, double Size, double Widt
     At = End + 1;
     if (Line.empty())
       Line = Word;
-    else if (Advance * Size * static_cast<double>(Line.size() + 1 + Word.size()) <= Width) {
+    else if (Advance * Size * static_cast<double>(ShownLength(Line) + 1 + ShownLength(Word)) <=
+             Width) {
       Line += ' ';
       Line += Word;
     } else {
@@ -130,15 +123,33 @@ std::vector<std::string> Wrap(const std::string &Words, double Size, double Widt
   return Lines;
 }
 
-// Text cut in the middle to fit Width, so that both ends of a long file name still show.
-std::string Shortened(const std::string &Content, double Size, double Width) {
+// Content cut in the middle to fit Width, so that both ends of a long file name still show.
+// The cut falls between the pieces ForText shows, never inside a character or an escape.
+std::string Shortened(std::string_view Content, double Size, double Width) {
   auto Fits = static_cast<std::size_t>(Width / (Advance * Size));
-  if (Content.size() <= Fits)
-    return Content;
+  if (ShownLength(Content) <= Fits)
+    return std::string(Content);
   if (Fits < 5)
     return "...";
-  std::size_t Head = (Fits - 3) / 2, Tail = Fits - 3 - Head;
-  return Content.substr(0, Head) + "..." + Content.substr(Content.size() - Tail);
+  const std::size_t HeadRoom = (Fits - 3) / 2, TailRoom = Fits - 3 - HeadRoom;
+  const std::vector<ShownPiece> Pieces = ForTextPieces(Content);
+  // Measured on the piece's own bytes, since a tab is one blank among the pieces but \x09 here.
+  std::size_t Head = 0, Used = 0;
+  for (const ShownPiece &Piece : Pieces) {
+    Used += ShownLength(Content.substr(Head, Piece.Bytes));
+    if (Used > HeadRoom)
+      break;
+    Head += Piece.Bytes;
+  }
+  std::size_t Tail = Content.size();
+  Used = 0;
+  for (auto Piece = Pieces.rbegin(); Piece != Pieces.rend(); ++Piece) {
+    Used += ShownLength(Content.substr(Tail - Piece->Bytes, Piece->Bytes));
+    if (Used > TailRoom)
+      break;
+    Tail -= Piece->Bytes;
+  }
+  return std::string(Content.substr(0, Head)) + "..." + std::string(Content.substr(Tail));
 }
 
 struct Grid {
@@ -162,6 +173,7 @@ struct Grid {
   std::size_t Cells() const { return Values.empty() ? 0 : Values.size() - 1; }
 };
 
+// A rectangle in grid cells, from its lower left corner to its upper right.
 struct Span {
   std::size_t XLow, XHigh, YLow, YHigh;
 };
@@ -175,15 +187,14 @@ public:
   double PixelY(std::size_t Index) const {
     return Top + Y.Length() - static_cast<double>(Index) * Y.Step;
   }
-  std::string Box(const char *Class, std::size_t XLow, std::size_t XHigh, std::size_t YLow,
-                  std::size_t YHigh) const {
-    return std::string("<rect class=\"") + Class + "\" x=\"" + Number(PixelX(XLow)) + "\" y=\"" +
-           Number(PixelY(YHigh)) + "\" width=\"" + Number(PixelX(XHigh) - PixelX(XLow)) +
-           "\" height=\"" + Number(PixelY(YLow) - PixelY(YHigh)) + "\"";
-  }
-  std::string Line(const char *Class, double X1, double Y1, double X2, double Y2) const {
-    return std::string("<line class=\"") + Class + "\" x1=\"" + Number(X1) + "\" y1=\"" +
-           Number(Y1) + "\" x2=\"" + Number(X2) + "\" y2=\"" + Number(Y2) + "\"";
+  // A rect over the cells, left open for a title.
+  void OpenBox(XmlWriter &Out, const char *Class, const Span &Cells) const {
+    Out.Open("rect");
+    Out.Attribute("class", Class);
+    Out.Attribute("x", PixelX(Cells.XLow));
+    Out.Attribute("y", PixelY(Cells.YHigh));
+    Out.Attribute("width", PixelX(Cells.XHigh) - PixelX(Cells.XLow));
+    Out.Attribute("height", PixelY(Cells.YLow) - PixelY(Cells.YHigh));
   }
 
 private:
@@ -192,74 +203,115 @@ private:
   double Left, Top;
 };
 
-struct RegionDrawn {
-  std::string Svg;
+// A line, left open for a title.
+void OpenLine(XmlWriter &Out, const char *Class, double X1, double Y1, double X2, double Y2) {
+  Out.Open("line");
+  Out.Attribute("class", Class);
+  Out.Attribute("x1", X1);
+  Out.Attribute("y1", Y1);
+  Out.Attribute("x2", X2);
+  Out.Attribute("y2", Y2);
+}
+
+// The dot that stands for a rectangle of zero width and height, left open for a title.
+void OpenDot(XmlWriter &Out, double X, double Y) {
+  Out.Open("circle");
+  Out.Attribute("class", "zero");
+  Out.Attribute("cx", X);
+  Out.Attribute("cy", Y);
+  Out.Attribute("r", DotRadius);
+}
+
+using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// How many rectangles cover each row of cells, as a sweep across the columns passes their left
+// and right edges.
+class ColumnSweep {
+public:
+  ColumnSweep(const std::vector<Span> &Spans, std::size_t Rows) : Depth(Rows, 0) {
+    for (const Span &Each : Spans) {
+      Starting.push_back(&Each);
+      Ending.push_back(&Each);
+    }
+    std::sort(Starting.begin(), Starting.end(),
+              [](const Span *A, const Span *B) { return A->XLow < B->XLow; });
+    std::sort(Ending.begin(), Ending.end(),
+              [](const Span *A, const Span *B) { return A->XHigh < B->XHigh; });
+  }
+  // Into Column: the rectangles whose left edge lies there count, those whose right edge lies
+  // there no longer do.
+  void Enter(std::size_t Column) {
+    for (; NextStart < Starting.size() && Starting[NextStart]->XLow == Column; ++NextStart)
+      Add(*Starting[NextStart], 1);
+    for (; NextEnd < Ending.size() && Ending[NextEnd]->XHigh == Column; ++NextEnd)
+      Add(*Ending[NextEnd], -1);
+  }
+  // The covered rows merged into runs, each Step-th row standing for the Step rows from it.
+  Runs Covered(std::size_t Step) const {
+    Runs Found;
+    const std::size_t Rows = Depth.size();
+    for (std::size_t Row = 0; Row < Rows; Row += Step) {
+      if (Depth[Row] == 0)
+        continue;
+      std::size_t High = std::min(Rows, Row + Step);
+      if (!Found.empty() && Found.back().second == Row)
+        Found.back().second = High;
+      else
+        Found.push_back({Row, High});
+    }
+    return Found;
+  }
+
+private:
+  void Add(const Span &Each, std::int32_t By) {
+    for (std::size_t Row = Each.YLow; Row < Each.YHigh; ++Row)
+      Depth[Row] += By;
+  }
+
+  std::vector<const Span *> Starting, Ending;
+  std::size_t NextStart = 0, NextEnd = 0;
+  std::vector<std::int32_t> Depth;
+};
+
+struct Region {
+  std::vector<Span> Pieces;
   bool Sampled = false;
   bool CutShort = false;
 };
 
 // The union, column band by column band: the covered cells of a band merged into runs, and
 // neighbouring bands with the same runs merged into one shape.
-RegionDrawn Region(const Drawing &Draw, const Grid &X, const Grid &Y,
-                   const std::vector<Span> &Spans) {
-  RegionDrawn Drawn;
-  std::size_t Columns = X.Cells(), Rows = Y.Cells();
-  Drawn.Sampled = Columns * Rows > ExactCellLimit;
-  std::size_t StepX = Drawn.Sampled ? (Columns + SampledSide - 1) / SampledSide : 1;
-  std::size_t StepY = Drawn.Sampled ? (Rows + SampledSide - 1) / SampledSide : 1;
-  std::string &Out = Drawn.Svg;
-  Out = "<g class=\"covered\"";
-  Out += Drawn.Sampled ? " data-sampled=\"true\"><title>the covered region, from a sample of " +
-                             std::to_string(SampledSide) + " columns and rows</title>\n"
-                       : "><title>the covered region</title>\n";
-
-  std::vector<const Span *> Starting(Spans.size()), Ending(Spans.size());
-  for (std::size_t Index = 0; Index < Spans.size(); ++Index)
-    Starting[Index] = Ending[Index] = &Spans[Index];
-  std::sort(Starting.begin(), Starting.end(),
-            [](const Span *A, const Span *B) { return A->XLow < B->XLow; });
-  std::sort(Ending.begin(), Ending.end(),
-            [](const Span *A, const Span *B) { return A->XHigh < B->XHigh; });
-  std::vector<std::int32_t> Depth(Rows, 0);
-  std::size_t NextStart = 0, NextEnd = 0, Shapes = 0;
-  std::vector<std::pair<std::size_t, std::size_t>> Runs, Pending;
+Region CoveredRegion(const Grid &X, const Grid &Y, const std::vector<Span> &Spans) {
+  Region Found;
+  const std::size_t Columns = X.Cells(), Rows = Y.Cells();
+  Found.Sampled = Columns * Rows > ExactCellLimit;
+  const std::size_t StepX = Found.Sampled ? (Columns + SampledSide - 1) / SampledSide : 1;
+  const std::size_t StepY = Found.Sampled ? (Rows + SampledSide - 1) / SampledSide : 1;
+  ColumnSweep Sweep(Spans, Rows);
+  Runs Pending;
   std::size_t PendingFrom = 0;
   auto Flush = [&](std::size_t Until) {
-    for (const auto &Run : Pending) {
-      if (++Shapes > RegionShapeLimit)
+    for (const auto &[Low, High] : Pending) {
+      if (Found.Pieces.size() == RegionShapeLimit) {
+        Found.CutShort = true;
         return;
-      Out += Draw.Box("cell", PendingFrom, Until, Run.first, Run.second) + "/>\n";
+      }
+      Found.Pieces.push_back({PendingFrom, Until, Low, High});
     }
   };
   for (std::size_t Column = 0; Column < Columns; ++Column) {
-    for (; NextStart < Starting.size() && Starting[NextStart]->XLow == Column; ++NextStart)
-      for (std::size_t Row = Starting[NextStart]->YLow; Row < Starting[NextStart]->YHigh; ++Row)
-        ++Depth[Row];
-    for (; NextEnd < Ending.size() && Ending[NextEnd]->XHigh == Column; ++NextEnd)
-      for (std::size_t Row = Ending[NextEnd]->YLow; Row < Ending[NextEnd]->YHigh; ++Row)
-        --Depth[Row];
+    Sweep.Enter(Column);
     if (Column % StepX != 0)
       continue;
-    Runs.clear();
-    for (std::size_t Row = 0; Row < Rows; Row += StepY) {
-      if (Depth[Row] == 0)
-        continue;
-      std::size_t High = std::min(Rows, Row + StepY);
-      if (!Runs.empty() && Runs.back().second == Row)
-        Runs.back().second = High;
-      else
-        Runs.push_back({Row, High});
-    }
-    if (Runs != Pending) {
+    Runs Here = Sweep.Covered(StepY);
+    if (Here != Pending) {
       Flush(Column);
-      Pending = Runs;
+      Pending = std::move(Here);
       PendingFrom = Column;
     }
   }
   Flush(Columns);
-  Drawn.CutShort = Shapes > RegionShapeLimit;
-  Out += "</g>\n";
-  return Drawn;
+  return Found;
 }
 
 // Which values along an axis get a label: the first and the last, and between them each one
@@ -307,242 +359,374 @@ std::string Corners(const ReadRectangle &Each) {
          " " + std::to_string(Each.Y2);
 }
 
-} // namespace
+// The legend's entries: a swatch (or none) and its words, one after another.
+enum class Swatch { None, Covered, Outline, Empty };
+using Entry = std::pair<Swatch, std::string>;
 
-std::string SvgPicture(const std::string &FileName, const Explanation &Explained) {
-  const std::vector<ReadRectangle> &Rectangles = Explained.Rectangles;
+// Where everything goes, worked out in full before the picture is written: its height depends
+// on the legend, and the legend on how the region came out.
+struct Layout {
+  Layout(Grid OnX, Grid OnY) : X(std::move(OnX)), Y(std::move(OnY)) {}
+
+  Grid X, Y;
+  double Top = 0, Left = 0, AxisY = 0, PlotRight = 0, LabelsBottom = 0, Width = 0, Height = 0;
+  std::vector<Text> XLabels, YLabels, Captions;
+  bool XTurned = false;
+  std::vector<std::pair<Swatch, double>> Swatches; // each with the middle of its line of words
+};
+
+Layout GridOf(const std::vector<ReadRectangle> &Rectangles) {
   std::vector<std::int32_t> Xs, Ys;
   for (const ReadRectangle &Each : Rectangles) {
     Xs.insert(Xs.end(), {Each.X1, Each.X2});
     Ys.insert(Ys.end(), {Each.Y1, Each.Y2});
   }
-  Grid X(std::move(Xs)), Y(std::move(Ys));
-  double Top =
+  Layout Laid{Grid(std::move(Xs)), Grid(std::move(Ys))};
+  Laid.Top =
       Margin + (Ascent + Descent) * HeadingSize + 2 * LineGap + (Ascent + Descent) / 2 * LabelSize;
+  return Laid;
+}
 
-  // The labels are laid out with the plot's left edge at 0 and moved once the widest y label
-  // and the first x label have said how much room the left side needs.
-  Drawing Draft(X, Y, 0, Top);
-  double AxisY = Draft.PixelY(0);
+// The labels are laid out with the plot's left edge at 0, and moved once the widest y label
+// and the first x label have said how much room the left side needs (PlaceAxes).
+void LabelAxes(Layout &Laid) {
+  const Grid &X = Laid.X, &Y = Laid.Y;
+  Drawing Draft(X, Y, 0, Laid.Top);
+  Laid.AxisY = Draft.PixelY(0);
   std::vector<Text> Candidates;
   for (std::size_t Index = 0; Index < Y.Values.size(); ++Index)
     Candidates.push_back({"y-value", std::to_string(Y.Values[Index]), -(TickLength + TickGap),
                           Draft.PixelY(Index) + (Ascent - Descent) / 2 * LabelSize, LabelSize,
                           Anchor::End});
-  std::vector<Text> YLabels = Labelled(Candidates, false);
+  Laid.YLabels = Labelled(Candidates, false);
 
   // Across the x axis when every value gets a label that way, which reads best; otherwise
   // turned, where each label takes only a line's height along the axis.
   Candidates.clear();
   for (std::size_t Index = 0; Index < X.Values.size(); ++Index)
     Candidates.push_back({"x-value", std::to_string(X.Values[Index]), Draft.PixelX(Index),
-                          AxisY + TickLength + TickGap + Ascent * LabelSize, LabelSize,
+                          Laid.AxisY + TickLength + TickGap + Ascent * LabelSize, LabelSize,
                           Anchor::Middle});
-  std::vector<Text> XLabels = Labelled(Candidates, true);
-  bool XTurned = XLabels.size() < Candidates.size();
-  if (XTurned) {
+  Laid.XLabels = Labelled(Candidates, true);
+  Laid.XTurned = Laid.XLabels.size() < Candidates.size();
+  if (Laid.XTurned) {
     for (Text &Label : Candidates) {
       Label.X += (Ascent - Descent) / 2 * LabelSize;
-      Label.Y = AxisY + TickLength + TickGap;
+      Label.Y = Laid.AxisY + TickLength + TickGap;
       Label.Align = Anchor::End;
       Label.Turned = true;
     }
-    XLabels = Labelled(Candidates, true);
+    Laid.XLabels = Labelled(Candidates, true);
   }
+}
 
-  double NameWidth = TextLength("y", NameSize);
-  double Left = Margin + NameWidth + 2 * LabelGap;
+// Room on the left for the axis name, the widest y label and its tick, and for whatever of the
+// first x label reaches left of the plot; then the picture's width.
+void PlaceAxes(Layout &Laid) {
+  double Left = Margin + TextLength("y", NameSize) + 2 * LabelGap;
   double WidestY = 0;
-  for (const Text &Label : YLabels)
+  for (const Text &Label : Laid.YLabels)
     WidestY = std::max(WidestY, TextLength(Label.Content, Label.Size));
   Left += WidestY + TickLength + TickGap;
-  double RightMost = 0, LabelsBottom = AxisY + TickLength;
-  for (const Text &Label : XLabels) {
+  double RightMost = 0;
+  Laid.LabelsBottom = Laid.AxisY + TickLength;
+  for (const Text &Label : Laid.XLabels) {
     Box Room = BoxOf(Label);
     Left = std::max(Left, Margin - Room.Left);
     RightMost = std::max(RightMost, Room.Right);
-    LabelsBottom = std::max(LabelsBottom, Room.Bottom);
+    Laid.LabelsBottom = std::max(Laid.LabelsBottom, Room.Bottom);
   }
-  for (std::vector<Text> *Labels : {&YLabels, &XLabels})
+  for (std::vector<Text> *Labels : {&Laid.YLabels, &Laid.XLabels})
     for (Text &Label : *Labels)
       Label.X += Left;
-  Drawing Draw(X, Y, Left, Top);
-  double PlotRight = Draw.PixelX(X.Cells());
-  double Width = std::max({MinimumWidth, Left + RightMost + Margin, PlotRight + Margin});
+  Laid.Left = Left;
+  Laid.PlotRight = Drawing(Laid.X, Laid.Y, Left, Laid.Top).PixelX(Laid.X.Cells());
+  Laid.Width = std::max({MinimumWidth, Left + RightMost + Margin, Laid.PlotRight + Margin});
+}
 
-  std::vector<Text> Captions;
-  std::string Summary = ": " + std::to_string(Rectangles.size()) +
-                        (Rectangles.size() == 1 ? " rectangle" : " rectangles") +
+// The heading, the file name cut to leave room for what follows it, and the axes' names.
+void HeadAndNameAxes(Layout &Laid, const std::string &FileName, const Explanation &Explained) {
+  const std::size_t Count = Explained.Rectangles.size();
+  std::string Summary = ": " + std::to_string(Count) + (Count == 1 ? " rectangle" : " rectangles") +
                         (Explained.Stops ? " read before the job stops" : "");
-  Captions.push_back(
-      {"heading",
-       Shortened(FileName, HeadingSize, Width - 2 * Margin - TextLength(Summary, HeadingSize)) +
-           Summary,
-       Margin, Margin + Ascent * HeadingSize, HeadingSize});
-  if (!Rectangles.empty()) {
-    Captions.push_back({"name", "x", Left + X.Length() / 2,
-                        LabelsBottom + 2 * LineGap + Ascent * NameSize, NameSize, Anchor::Middle});
-    Captions.push_back(
-        {"name", "y", Margin, Top + Y.Length() / 2 + (Ascent - Descent) / 2 * NameSize, NameSize});
-  }
+  double NameRoom = Laid.Width - 2 * Margin - TextLength(Summary, HeadingSize);
+  Laid.Captions.push_back({"heading", Shortened(FileName, HeadingSize, NameRoom) + Summary, Margin,
+                           Margin + Ascent * HeadingSize, HeadingSize});
+  if (Count == 0)
+    return;
+  Laid.Captions.push_back({"name", "x", Laid.Left + Laid.X.Length() / 2,
+                           Laid.LabelsBottom + 2 * LineGap + Ascent * NameSize, NameSize,
+                           Anchor::Middle});
+  Laid.Captions.push_back({"name", "y", Margin,
+                           Laid.Top + Laid.Y.Length() / 2 + (Ascent - Descent) / 2 * NameSize,
+                           NameSize});
+}
 
+// The rectangles that cover something, in cells.
+std::vector<Span> CellSpans(const Layout &Laid, const std::vector<ReadRectangle> &Rectangles) {
   std::vector<Span> Spans;
   for (const ReadRectangle &Each : Rectangles) {
-    Span Cells{X.IndexOf(std::min(Each.X1, Each.X2)), X.IndexOf(std::max(Each.X1, Each.X2)),
-               Y.IndexOf(std::min(Each.Y1, Each.Y2)), Y.IndexOf(std::max(Each.Y1, Each.Y2))};
+    Span Cells{
+        Laid.X.IndexOf(std::min(Each.X1, Each.X2)), Laid.X.IndexOf(std::max(Each.X1, Each.X2)),
+        Laid.Y.IndexOf(std::min(Each.Y1, Each.Y2)), Laid.Y.IndexOf(std::max(Each.Y1, Each.Y2))};
     if (Cells.XLow < Cells.XHigh && Cells.YLow < Cells.YHigh)
       Spans.push_back(Cells);
   }
-  RegionDrawn Covered;
-  if (!Explained.Stops)
-    Covered = Region(Draw, X, Y, Spans);
+  return Spans;
+}
 
-  std::size_t Every = 1;
+// Which rectangles are outlined: every Every-th in file order, Shown in all.
+struct OutlineSample {
+  std::size_t Every = 1, Shown = 0;
+  bool AnyEmpty = false; // among those shown
+};
+
+OutlineSample SampleOutlines(const std::vector<ReadRectangle> &Rectangles) {
+  OutlineSample Sample;
   if (Rectangles.size() > OutlineLimit)
-    Every = (Rectangles.size() + OutlinesSampled - 1) / OutlinesSampled;
-  std::size_t Shown = (Rectangles.size() + Every - 1) / Every;
-  bool AnyEmptyShown = false;
-  for (std::size_t Index = 0; Index < Rectangles.size(); Index += Every)
-    AnyEmptyShown = AnyEmptyShown || IsEmpty(Rectangles[Index]);
+    Sample.Every = (Rectangles.size() + OutlinesSampled - 1) / OutlinesSampled;
+  Sample.Shown = (Rectangles.size() + Sample.Every - 1) / Sample.Every;
+  for (std::size_t Index = 0; Index < Rectangles.size(); Index += Sample.Every)
+    Sample.AnyEmpty = Sample.AnyEmpty || IsEmpty(Rectangles[Index]);
+  return Sample;
+}
 
-  // The legend and the caption: a swatch (or none) and its words, one entry after another.
-  enum class Swatch { None, Covered, Outline, Empty };
-  std::vector<std::pair<Swatch, std::string>> Entries;
-  if (Rectangles.empty()) {
-    Entries.push_back({Swatch::None, Explained.Stops
-                                         ? "Nothing to draw: the job would stop before it "
-                                           "reads a rectangle."
-                                         : "Nothing to draw: the job reads no rectangles, and "
-                                           "the area it computes is 0."});
-  } else if (Explained.Stops) {
+std::string CoveringWords(const Explanation &Explained, const Region &Covered) {
+  std::string Words =
+      "The covered region, " + std::to_string(Explained.ExactArea) + " square units in all.";
+  if (Covered.Sampled)
+    Words += " The grid has more than " + std::to_string(ExactCellLimit) +
+             " cells, so the region is drawn from a sample of " + std::to_string(SampledSide) +
+             " columns and rows.";
+  if (Covered.CutShort)
+    Words += " It is cut short after " + std::to_string(RegionShapeLimit) + " pieces.";
+  return Words;
+}
+
+std::string OutlineWords(std::size_t Count, const OutlineSample &Sample) {
+  if (Sample.Shown == Count)
+    return "A rectangle, by its outline.";
+  return std::to_string(Count) + " rectangles: outlines of " + std::to_string(Sample.Shown) +
+         " of them shown, every " + Ordinal(Sample.Every) +
+         " in file order; outlines are thinned out above " + std::to_string(OutlineLimit) +
+         " rectangles, where they would hide each other.";
+}
+
+std::vector<Entry> LegendEntries(const Explanation &Explained, const Region &Covered,
+                                 const OutlineSample &Sample, bool EveryValueLabelled) {
+  if (Explained.Rectangles.empty())
+    return {{Swatch::None, Explained.Stops ? "Nothing to draw: the job would stop before it "
+                                             "reads a rectangle."
+                                           : "Nothing to draw: the job reads no rectangles, and "
+                                             "the area it computes is 0."}};
+  std::vector<Entry> Entries;
+  if (Explained.Stops)
     Entries.push_back({Swatch::None, "No covered region: the job would stop before it "
                                      "computes an area."});
-  }
-  if (!Rectangles.empty() && !Explained.Stops) {
-    std::string Covering =
-        "The covered region, " + std::to_string(Explained.ExactArea) + " square units in all.";
-    if (Covered.Sampled)
-      Covering += " The grid has more than " + std::to_string(ExactCellLimit) +
-                  " cells, so the region is drawn from a sample of " + std::to_string(SampledSide) +
-                  " columns and rows.";
-    if (Covered.CutShort)
-      Covering += " It is cut short after " + std::to_string(RegionShapeLimit) + " pieces.";
-    Entries.push_back({Swatch::Covered, Covering});
-  }
-  if (!Rectangles.empty()) {
-    std::string Outlines =
-        Shown == Rectangles.size()
-            ? "A rectangle, by its outline."
-            : std::to_string(Rectangles.size()) + " rectangles: outlines of " +
-                  std::to_string(Shown) + " of them shown, every " + Ordinal(Every) +
-                  " in file order; outlines are thinned out above " + std::to_string(OutlineLimit) +
-                  " rectangles, where they would hide each other.";
-    Entries.push_back({Swatch::Outline, Outlines});
-    if (AnyEmptyShown)
-      Entries.push_back({Swatch::Empty, "A rectangle of zero width or height: a line, or a dot "
-                                        "when both are zero. It covers nothing."});
-    Entries.push_back(
-        {Swatch::None,
-         "Each step along an axis is one distinct coordinate of the file, "
-         "so the axes are not to scale; the labels give the real coordinates" +
-             std::string(XLabels.size() < X.Values.size() || YLabels.size() < Y.Values.size()
-                             ? ", of as many steps as have room for one."
-                             : ".")});
-  }
+  else
+    Entries.push_back({Swatch::Covered, CoveringWords(Explained, Covered)});
+  Entries.push_back({Swatch::Outline, OutlineWords(Explained.Rectangles.size(), Sample)});
+  if (Sample.AnyEmpty)
+    Entries.push_back({Swatch::Empty, "A rectangle of zero width or height: a line, or a dot "
+                                      "when both are zero. It covers nothing."});
+  Entries.push_back(
+      {Swatch::None, std::string("Each step along an axis is one distinct "
+                                 "coordinate of the file, so the axes are not to "
+                                 "scale; the labels give the real coordinates") +
+                         (EveryValueLabelled ? "." : ", of as many steps as have room for one.")});
+  return Entries;
+}
 
-  double SwatchWidth = 16, LineHeight = (Ascent + Descent) * CaptionSize + LineGap;
-  double Baseline = LabelsBottom + 2 * LineGap + (Ascent + Descent) * NameSize + 3 * LineGap +
+// The legend's words wrapped under the plot, each entry's swatch beside its first line; the
+// picture ends below the last.
+void LayOutLegend(Layout &Laid, const std::vector<Entry> &Entries) {
+  const double LineHeight = (Ascent + Descent) * CaptionSize + LineGap;
+  double Baseline = Laid.LabelsBottom + 2 * LineGap + (Ascent + Descent) * NameSize + 3 * LineGap +
                     Ascent * CaptionSize;
-  std::string Swatches;
   for (const auto &[Kind, Said] : Entries) {
-    double Indent = Kind == Swatch::None ? 0 : SwatchWidth + 2 * LineGap;
-    double Middle = Baseline - (Ascent - Descent) / 2 * CaptionSize;
-    if (Kind == Swatch::Covered)
-      Swatches += "<rect class=\"cell\" x=\"" + Number(Margin) + "\" y=\"" + Number(Middle - 6) +
-                  "\" width=\"" + Number(SwatchWidth) + "\" height=\"12\"/>\n";
-    else if (Kind == Swatch::Outline)
-      Swatches += "<rect class=\"outline\" x=\"" + Number(Margin + 1) + "\" y=\"" +
-                  Number(Middle - 5) + "\" width=\"" + Number(SwatchWidth - 2) +
-                  "\" height=\"10\"/>\n";
-    else if (Kind == Swatch::Empty)
-      Swatches += Draw.Line("zero", Margin + 1.5, Middle, Margin + 7.5, Middle) +
-                  "/>\n<circle class=\"zero\" cx=\"" + Number(Margin + SwatchWidth - 2.5) +
-                  "\" cy=\"" + Number(Middle) + "\" r=\"2.5\"/>\n";
-    for (const std::string &Line : Wrap(Said, CaptionSize, Width - 2 * Margin - Indent)) {
-      Captions.push_back({"caption", Line, Margin + Indent, Baseline, CaptionSize});
+    const double Indent = Kind == Swatch::None ? 0 : SwatchWidth + 2 * LineGap;
+    if (Kind != Swatch::None)
+      Laid.Swatches.push_back({Kind, Baseline - (Ascent - Descent) / 2 * CaptionSize});
+    for (const std::string &Line : Wrap(Said, CaptionSize, Laid.Width - 2 * Margin - Indent)) {
+      Laid.Captions.push_back({"caption", Line, Margin + Indent, Baseline, CaptionSize});
       Baseline += LineHeight;
     }
     Baseline += LineGap;
   }
-  double Height = Baseline - LineHeight - LineGap + Descent * CaptionSize + Margin;
+  Laid.Height = Baseline - LineHeight - LineGap + Descent * CaptionSize + Margin;
+}
 
-  std::string Out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  Out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(Width) + "\" height=\"" +
-         Number(Height) + "\" viewBox=\"0 0 " + Number(Width) + " " + Number(Height) + "\">\n";
-  Out += "<title>" + XmlText(FileName) + ": " + std::to_string(Rectangles.size()) +
-         " rectangles on the grid of distinct coordinates</title>\n";
-  Out += "<style>.cell{fill:#9ecae1;stroke:none}"
-         ".grid{stroke:#000;stroke-opacity:0.1}"
-         ".rectangle,.outline{fill:none;stroke:#d62728;stroke-width:1.5}"
-         ".zero{fill:#6a3d9a;stroke:#6a3d9a;stroke-width:3;stroke-linecap:round}"
-         ".axes line{stroke:#333}"
-         "text{font-family:'DejaVu Sans',Verdana,sans-serif;fill:#222}"
-         ".name{font-style:italic}</style>\n";
-  Out += "<rect class=\"paper\" x=\"0\" y=\"0\" width=\"" + Number(Width) + "\" height=\"" +
-         Number(Height) + "\" fill=\"#fff\"/>\n";
-  Out += Covered.Svg;
+// The root element, left open, with the title, the style and the white paper under it all.
+void WriteFrame(XmlWriter &Out, const Layout &Laid, const std::string &FileName,
+                std::size_t Count) {
+  Out.Open("svg");
+  Out.Attribute("xmlns", "http://www.w3.org/2000/svg");
+  Out.Attribute("width", Laid.Width);
+  Out.Attribute("height", Laid.Height);
+  Out.Attribute("viewBox",
+                "0 0 " + XmlWriter::Number(Laid.Width) + " " + XmlWriter::Number(Laid.Height));
+  Out.Open("title");
+  Out.Text(FileName + ": " + std::to_string(Count) +
+           " rectangles on the grid of distinct coordinates");
+  Out.Close();
+  Out.Open("style");
+  Out.Text(".cell{fill:#9ecae1;stroke:none}"
+           ".grid{stroke:#000;stroke-opacity:0.1}"
+           ".rectangle,.outline{fill:none;stroke:#d62728;stroke-width:1.5}"
+           ".zero{fill:#6a3d9a;stroke:#6a3d9a;stroke-width:3;stroke-linecap:round}"
+           ".axes line{stroke:#333}"
+           "text{font-family:'DejaVu Sans',Verdana,sans-serif;fill:#222}"
+           ".name{font-style:italic}");
+  Out.Close();
+  Out.Open("rect");
+  Out.Attribute("class", "paper");
+  Out.Attribute("x", 0);
+  Out.Attribute("y", 0);
+  Out.Attribute("width", Laid.Width);
+  Out.Attribute("height", Laid.Height);
+  Out.Attribute("fill", "#fff");
+  Out.Close();
+}
 
-  Out += "<g class=\"axes\">\n";
-  double PlotTop = Draw.PixelY(Y.Cells());
-  if (X.Step >= GridLineSpacing)
-    for (std::size_t Index = 1; Index < X.Values.size(); ++Index)
-      Out += Draw.Line("grid", Draw.PixelX(Index), AxisY, Draw.PixelX(Index), PlotTop) + "/>\n";
-  if (Y.Step >= GridLineSpacing)
-    for (std::size_t Index = 1; Index < Y.Values.size(); ++Index)
-      Out += Draw.Line("grid", Left, Draw.PixelY(Index), PlotRight, Draw.PixelY(Index)) + "/>\n";
-  Out += Draw.Line("axis", Left, AxisY, PlotRight, AxisY) + "/>\n";
-  Out += Draw.Line("axis", Left, AxisY, Left, PlotTop) + "/>\n";
-  for (const Text &Label : XLabels) {
-    double At = Label.X - (XTurned ? (Ascent - Descent) / 2 * LabelSize : 0);
-    Out += Draw.Line("tick", At, AxisY, At, AxisY + TickLength) + "/>\n" + Svg(Label);
+void WriteRegion(XmlWriter &Out, const Drawing &Draw, const Region &Covered) {
+  Out.Open("g");
+  Out.Attribute("class", "covered");
+  if (Covered.Sampled)
+    Out.Attribute("data-sampled", "true");
+  Out.Open("title");
+  Out.Text(Covered.Sampled ? "the covered region, from a sample of " + std::to_string(SampledSide) +
+                                 " columns and rows"
+                           : std::string("the covered region"));
+  Out.Close();
+  for (const Span &Piece : Covered.Pieces) {
+    Draw.OpenBox(Out, "cell", Piece);
+    Out.Close();
   }
-  for (const Text &Label : YLabels) {
+  Out.Close();
+}
+
+void WriteAxes(XmlWriter &Out, const Drawing &Draw, const Layout &Laid) {
+  const double AxisY = Laid.AxisY, Left = Laid.Left, PlotRight = Laid.PlotRight;
+  const double PlotTop = Draw.PixelY(Laid.Y.Cells());
+  auto Line = [&Out](const char *Class, double X1, double Y1, double X2, double Y2) {
+    OpenLine(Out, Class, X1, Y1, X2, Y2);
+    Out.Close();
+  };
+  Out.Open("g");
+  Out.Attribute("class", "axes");
+  if (Laid.X.Step >= GridLineSpacing)
+    for (std::size_t Index = 1; Index < Laid.X.Values.size(); ++Index)
+      Line("grid", Draw.PixelX(Index), AxisY, Draw.PixelX(Index), PlotTop);
+  if (Laid.Y.Step >= GridLineSpacing)
+    for (std::size_t Index = 1; Index < Laid.Y.Values.size(); ++Index)
+      Line("grid", Left, Draw.PixelY(Index), PlotRight, Draw.PixelY(Index));
+  Line("axis", Left, AxisY, PlotRight, AxisY);
+  Line("axis", Left, AxisY, Left, PlotTop);
+  for (const Text &Label : Laid.XLabels) {
+    double At = Label.X - (Laid.XTurned ? (Ascent - Descent) / 2 * LabelSize : 0);
+    Line("tick", At, AxisY, At, AxisY + TickLength);
+    WriteText(Out, Label);
+  }
+  for (const Text &Label : Laid.YLabels) {
     double At = Label.Y - (Ascent - Descent) / 2 * LabelSize;
-    Out += Draw.Line("tick", Left - TickLength, At, Left, At) + "/>\n" + Svg(Label);
+    Line("tick", Left - TickLength, At, Left, At);
+    WriteText(Out, Label);
   }
-  Out += "</g>\n";
+  Out.Close();
+}
 
-  // Outlines first and the rectangles that cover nothing over them, so that a line on an
-  // outline's edge still shows.
-  Out += "<g class=\"rectangles\" data-shown=\"" + std::to_string(Shown) + "\" data-count=\"" +
-         std::to_string(Rectangles.size()) + "\">\n";
+// One rectangle: its outline, or the line or dot it is when it covers nothing, with a title
+// that gives its place in the file and its corners.
+void WriteOutline(XmlWriter &Out, const Drawing &Draw, const Layout &Laid,
+                  const ReadRectangle &Each, std::size_t Index) {
+  const Span Cells{
+      Laid.X.IndexOf(std::min(Each.X1, Each.X2)), Laid.X.IndexOf(std::max(Each.X1, Each.X2)),
+      Laid.Y.IndexOf(std::min(Each.Y1, Each.Y2)), Laid.Y.IndexOf(std::max(Each.Y1, Each.Y2))};
+  std::string Title = "rectangle " + std::to_string(Index + 1) + ": " + Corners(Each);
+  if (!IsEmpty(Each)) {
+    Draw.OpenBox(Out, "rectangle", Cells);
+  } else if (Cells.XLow == Cells.XHigh && Cells.YLow == Cells.YHigh) {
+    OpenDot(Out, Draw.PixelX(Cells.XLow), Draw.PixelY(Cells.YLow));
+    Title += ", zero width and height";
+  } else {
+    OpenLine(Out, "zero", Draw.PixelX(Cells.XLow), Draw.PixelY(Cells.YLow),
+             Draw.PixelX(Cells.XHigh), Draw.PixelY(Cells.YHigh));
+    Title += Cells.XLow == Cells.XHigh ? ", zero width" : ", zero height";
+  }
+  Out.Open("title");
+  Out.Text(Title);
+  Out.Close();
+  Out.Close();
+}
+
+// Outlines first and the rectangles that cover nothing over them, so that a line on an
+// outline's edge still shows.
+void WriteOutlines(XmlWriter &Out, const Drawing &Draw, const Layout &Laid,
+                   const std::vector<ReadRectangle> &Rectangles, const OutlineSample &Sample) {
+  Out.Open("g");
+  Out.Attribute("class", "rectangles");
+  Out.Attribute("data-shown", Sample.Shown);
+  Out.Attribute("data-count", Rectangles.size());
   for (bool Empties : {false, true})
-    for (std::size_t Index = 0; Index < Rectangles.size(); Index += Every) {
-      const ReadRectangle &Each = Rectangles[Index];
-      if (IsEmpty(Each) != Empties)
-        continue;
-      std::size_t XLow = X.IndexOf(std::min(Each.X1, Each.X2));
-      std::size_t XHigh = X.IndexOf(std::max(Each.X1, Each.X2));
-      std::size_t YLow = Y.IndexOf(std::min(Each.Y1, Each.Y2));
-      std::size_t YHigh = Y.IndexOf(std::max(Each.Y1, Each.Y2));
-      std::string Title = "<title>rectangle " + std::to_string(Index + 1) + ": " + Corners(Each);
-      if (!Empties)
-        Out += Draw.Box("rectangle", XLow, XHigh, YLow, YHigh) + ">" + Title + "</title></rect>\n";
-      else if (XLow == XHigh && YLow == YHigh)
-        Out += "<circle class=\"zero\" cx=\"" + Number(Draw.PixelX(XLow)) + "\" cy=\"" +
-               Number(Draw.PixelY(YLow)) + "\" r=\"2.5\">" + Title +
-               ", zero width and height</title></circle>\n";
-      else
-        Out += Draw.Line("zero", Draw.PixelX(XLow), Draw.PixelY(YLow), Draw.PixelX(XHigh),
-                         Draw.PixelY(YHigh)) +
-               ">" + Title + (XLow == XHigh ? ", zero width" : ", zero height") +
-               "</title></line>\n";
-    }
-  Out += "</g>\n";
+    for (std::size_t Index = 0; Index < Rectangles.size(); Index += Sample.Every)
+      if (IsEmpty(Rectangles[Index]) == Empties)
+        WriteOutline(Out, Draw, Laid, Rectangles[Index], Index);
+  Out.Close();
+}
 
-  Out += "<g class=\"legend\">\n" + Swatches;
-  for (const Text &Line : Captions)
-    Out += Svg(Line);
-  Out += "</g>\n</svg>\n";
-  return Out;
+void WriteSwatch(XmlWriter &Out, Swatch Kind, double Middle) {
+  if (Kind == Swatch::Covered || Kind == Swatch::Outline) {
+    // The outline's stroke is drawn inside the room a filled swatch takes.
+    const double Inset = Kind == Swatch::Covered ? 0 : 1;
+    Out.Open("rect");
+    Out.Attribute("class", Kind == Swatch::Covered ? "cell" : "outline");
+    Out.Attribute("x", Margin + Inset);
+    Out.Attribute("y", Middle - 6 + Inset);
+    Out.Attribute("width", SwatchWidth - 2 * Inset);
+    Out.Attribute("height", 12 - 2 * Inset);
+    Out.Close();
+  } else if (Kind == Swatch::Empty) {
+    OpenLine(Out, "zero", Margin + 1.5, Middle, Margin + 7.5, Middle);
+    Out.Close();
+    OpenDot(Out, Margin + SwatchWidth - DotRadius, Middle);
+    Out.Close();
+  }
+}
+
+void WriteLegend(XmlWriter &Out, const Layout &Laid) {
+  Out.Open("g");
+  Out.Attribute("class", "legend");
+  for (const auto &[Kind, Middle] : Laid.Swatches)
+    WriteSwatch(Out, Kind, Middle);
+  for (const Text &Line : Laid.Captions)
+    WriteText(Out, Line);
+  Out.Close();
+}
+
+} // namespace
+
+std::string SvgPicture(const std::string &FileName, const Explanation &Explained) {
+  const std::vector<ReadRectangle> &Rectangles = Explained.Rectangles;
+  Layout Laid = GridOf(Rectangles);
+  LabelAxes(Laid);
+  PlaceAxes(Laid);
+  HeadAndNameAxes(Laid, FileName, Explained);
+  Region Covered;
+  if (!Explained.Stops)
+    Covered = CoveredRegion(Laid.X, Laid.Y, CellSpans(Laid, Rectangles));
+  const OutlineSample Sample = SampleOutlines(Rectangles);
+  const bool EveryValueLabelled =
+      Laid.XLabels.size() == Laid.X.Values.size() && Laid.YLabels.size() == Laid.Y.Values.size();
+  LayOutLegend(Laid, LegendEntries(Explained, Covered, Sample, EveryValueLabelled));
+
+  const Drawing Draw(Laid.X, Laid.Y, Laid.Left, Laid.Top);
+  XmlWriter Out;
+  WriteFrame(Out, Laid, FileName, Rectangles.size());
+  if (!Explained.Stops)
+    WriteRegion(Out, Draw, Covered);
+  WriteAxes(Out, Draw, Laid);
+  WriteOutlines(Out, Draw, Laid, Rectangles, Sample);
+  WriteLegend(Out, Laid);
+  Out.Close();
+  return Out.Finish();
 }

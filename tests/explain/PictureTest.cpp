@@ -77,7 +77,9 @@ struct Box {
 };
 
 struct Text {
-  std::string Class, Content; // Content as it shows: each character reference one character
+  // Content as it shows, each character reference one character; one outside ASCII counts as
+  // many as its bytes, as the picture counts it.
+  std::string Class, Content;
   Box Room;
 };
 
@@ -364,6 +366,47 @@ TEST(ExplainPicture, RendersToPng) {
     EXPECT_NEAR(Height, SvgDimension(Picture.Svg, "height"), 1);
     EXPECT_TRUE(Width >= 300 && Width <= 2000 && Height >= 100 && Height <= 2000)
         << Width << " by " << Height;
+  }
+}
+
+// The file name in the heading as a person can read it: UTF-8 as its characters, any other
+// byte and every control as \xNN, and a name too long for the line cut between characters and
+// escapes, never inside one, in a picture that stays well-formed.
+TEST(ExplainPicture, FileNameShowsAsItsCharactersOrEscapes) {
+  const std::string LongAccents = [] {
+    std::string Name;
+    for (int Count = 0; Count < 100; ++Count)
+      Name += "\xC3\xA9";
+    return Name + ".DAT";
+  }();
+  const struct {
+    std::string Name;
+    std::string Heading; // a pattern for the heading as it shows
+  } Names[] = {
+      {"\xC3\xA9.DAT", "\xC3\xA9\\.DAT: 1 rectangle"},
+      {"\x1B[2J\xFF.DAT", R"(\\x1B\[2J\\xFF\.DAT: 1 rectangle)"},
+      {"a\\x41.DAT", R"(a\\x5Cx41\.DAT: 1 rectangle)"},
+      {LongAccents, "(\xC3\xA9)+\\.\\.\\.(\xC3\xA9)+\\.DAT: 1 rectangle"},
+      {std::string(60, '\xFF') + ".DAT", R"((\\xFF)+\.\.\.(\\xFF)+\.DAT: 1 rectangle)"},
+  };
+  for (const auto &[Name, Heading] : Names) {
+    SCOPED_TRACE(Heading);
+    ScratchFolder Dir;
+    Dir.Write(Name.c_str(), "1\n0 0 4 4\n");
+    ASSERT_EQ(Explain(Dir, {"--svg", "p.svg", Name}).ExitCode, 0);
+    std::string Svg = ReadFileBytes(Dir.Folder() / "p.svg").value_or("");
+    std::vector<std::string> Headings;
+    for (const Text &Line : Texts(Svg))
+      if (Line.Class == "heading")
+        Headings.push_back(Line.Content);
+    ASSERT_EQ(Headings.size(), 1u);
+    EXPECT_TRUE(std::regex_match(Headings[0], std::regex(Heading))) << Headings[0];
+    EXPECT_EQ(Svg.find_first_of(std::string("\x1B\xFF", 2)), std::string::npos);
+    std::string Complaint;
+    if (ToolIsThere("xmllint")) {
+      EXPECT_EQ(Shell("xmllint --noout '" + (Dir.Folder() / "p.svg").string() + "'", Complaint), 0)
+          << Complaint;
+    }
   }
 }
 

@@ -24,7 +24,7 @@ artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 
 status=0
-"$build/tests/fuzz/taldevon_fuzz" -max_total_time="$seconds" -timeout=10 \
+"$build/tests/fuzz/taldevon_fuzz" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=32 \
   -dict="$root/tests/fuzz/tokens.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
   "$work" 2>"$build/fuzz.log" || status=$?
 

@@ -1,14 +1,13 @@
 // taldevon-explain: what the job would make of a rectangle file, and why. Reads; never writes
-// anything but the picture it is asked for.
-#include <algorithm>
+// anything but the picture it is asked for, and never over a file it reads or the job uses.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "common/JobFiles.h"
+#include "explain/Escape.h"
 #include "explain/Explain.h"
 #include "platform/Host.h"
 
@@ -30,16 +29,16 @@ const char Usage[] =
     "FILE:LINE:COLUMN: error|warning: message [kind], each with its line of the file, notes on\n"
     "what follows from it and, where the fix is certain, a help line; last the exact area\n"
     "beside the value the job writes (modulo 2^32). Nothing is written; Taldevon.SOL is never\n"
-    "touched.\n"
+    "touched. Memory stays small whatever the size of the file.\n"
     "\n"
     "  --json                 print one JSON object instead of the text report\n"
     "  --svg PICTURE, --svg=PICTURE\n"
     "                         also draw the rectangles and the covered region into the SVG\n"
-    "                         file PICTURE, on the grid of distinct coordinates\n"
+    "                         file PICTURE; - draws it on standard output, and the report\n"
+    "                         then goes to standard error\n"
     "  -Wno-KIND, --no-warn=KIND\n"
-    "                         leave out the warnings of KIND (the kind in brackets after a\n"
-    "                         warning; all for every kind)\n"
-    "  --max-diagnostics=N    show at most N diagnostics (0: no limit, the default)\n"
+    "                         leave out the warnings of KIND (all for every kind)\n"
+    "  --max-diagnostics=N    show at most N diagnostics, errors first (0: no limit)\n"
     "  --color=auto|always|never\n"
     "                         colour on a terminal (auto, the default, unless NO_COLOR is set)\n"
     "  -h, --help             print this text\n"
@@ -49,101 +48,133 @@ const char Usage[] =
     "Exit status: 0 the job would write a result and no warning is left; 1 the same with\n"
     "warnings; 2 the job would stop (a missing or unreadable file included); 3 a usage error;\n"
     "4 the report or the picture could not be written (the report's first line, when it could\n"
-    "be written, still says what the job would do).\n";
+    "be written, still says what the job would do).\n"
+    "\n"
+    "Kinds:\n";
+
+struct Options {
+  std::string FileName = RectangleFileName;
+  bool FileGiven = false;
+  std::string Picture;
+  bool Json = false;
+  std::string Color = "auto";
+  ReportOptions Report;
+  int Exit = -1; // set when there is nothing left to do but end with it
+};
+
+std::string Kinds() {
+  std::string Text;
+  for (const KindInfo &Entry : KindTable())
+    Text += std::string("  ") + Entry.Name + (Entry.Level == Severity::Error ? " (error)" : "") +
+            ": " + Entry.Description + "\n";
+  return Text;
+}
 
 int Refuse(const std::string &Why) {
   std::fprintf(stderr, "taldevon-explain: %s\n%s; --help for more\n", Why.c_str(), Synopsis);
   return UsageError;
 }
 
-bool SameFile(const std::string &First, const std::string &Second) {
-  namespace fs = std::filesystem;
-  std::error_code Error;
-  if (fs::equivalent(First, Second, Error))
-    return true;
-  // Made absolute first: a name none of whose parts exist would otherwise stay relative.
-  fs::path FirstPath = fs::weakly_canonical(fs::absolute(First, Error), Error);
-  fs::path SecondPath = fs::weakly_canonical(fs::absolute(Second, Error), Error);
-  return !Error && FirstPath == SecondPath;
+std::string Disable(Options &Chosen, const std::string &Kind) {
+  if (Kind == "all") {
+    for (const KindInfo &Entry : KindTable())
+      Chosen.Report.Disabled.push_back(Entry.Which);
+    return "";
+  }
+  if (const std::optional<::Kind> Which = WarningNamed(Kind)) {
+    Chosen.Report.Disabled.push_back(*Which);
+    return "";
+  }
+  return "no warning of the kind '" + ForText(Kind) + "'; the kinds are " + WarningNames() +
+         ", and all";
 }
 
-bool NamesResultFile(const std::string &Path) {
-  std::string Name = std::filesystem::path(Path).filename().string();
-  // Windows folds case in names: taldevon.sol is the result file there too.
-  for (char &Letter : Name)
-    if (Letter >= 'a' && Letter <= 'z')
-      Letter = static_cast<char>(Letter - 'a' + 'A');
-  return Name == "TALDEVON.SOL";
+std::string Limit(Options &Chosen, const std::string &Number) {
+  if (Number.empty() || Number.size() > 9 ||
+      Number.find_first_not_of("0123456789") != std::string::npos)
+    return "--max-diagnostics needs a number, not '" + ForText(Number) + "'";
+  Chosen.Report.MaxDiagnostics = std::stoul(Number);
+  return "";
 }
 
-struct Options {
-  std::string FileName = "Taldevon.DAT";
-  std::string Picture;
-  bool Json = false;
-  std::string Color = "auto";
-  ReportOptions Report;
+std::string ColorChoice(Options &Chosen, const std::string &Choice) {
+  if (Choice != "auto" && Choice != "always" && Choice != "never")
+    return "--color takes auto, always or never, not '" + ForText(Choice) + "'";
+  Chosen.Color = Choice;
+  return "";
+}
+
+std::string PictureName(Options &Chosen, const std::string &Name) {
+  if (Name.empty())
+    return "--svg needs the name of the picture to write";
+  Chosen.Picture = Name;
+  return "";
+}
+
+// The options that take a value, as --NAME=VALUE or --NAME VALUE.
+struct ValueOption {
+  const char *Name;
+  std::string (*Apply)(Options &, const std::string &);
 };
+const ValueOption ValueOptions[] = {{"--svg", PictureName},
+                                    {"--max-diagnostics", Limit},
+                                    {"--color", ColorChoice},
+                                    {"--no-warn", Disable}};
 
-bool StartsWith(const std::string &Text, const char *Prefix) { return Text.rfind(Prefix, 0) == 0; }
+// One option at Argv[Index], which may take the next argument as its value.
+std::string Option(int Argc, char **Argv, int &Index, Options &Chosen) {
+  const std::string Argument = Argv[Index];
+  if (Argument == "-h" || Argument == "--help") {
+    std::fputs(Usage, stdout);
+    std::fputs(Kinds().c_str(), stdout);
+    Chosen.Exit = 0;
+  } else if (Argument == "--version") {
+    std::printf("taldevon-explain %s\n", TALDEVON_VERSION);
+    Chosen.Exit = 0;
+  } else if (Argument == "--json") {
+    Chosen.Json = true;
+  } else if (Argument.rfind("-Wno-", 0) == 0) {
+    return Disable(Chosen, Argument.substr(5));
+  } else {
+    for (const ValueOption &Known : ValueOptions) {
+      const std::string Name = Known.Name;
+      if (Argument.rfind(Name + "=", 0) == 0)
+        return Known.Apply(Chosen, Argument.substr(Name.size() + 1));
+      if (Argument != Name)
+        continue;
+      if (++Index == Argc)
+        return Name + " needs a value";
+      return Known.Apply(Chosen, Argv[Index]);
+    }
+    return "unknown option '" + ForText(Argument) + "'";
+  }
+  return "";
+}
 
-// Gives "" when the arguments make sense, and what is wrong with them otherwise; Exit is set
-// when there is nothing left to do but end with it.
-std::string ParseArguments(int Argc, char **Argv, Options &Chosen, int &Exit) {
-  bool FileGiven = false, OptionsEnded = false;
-  for (int Index = 1; Index < Argc; ++Index) {
+// "" when the arguments make sense, and what is wrong with them otherwise.
+std::string ParseArguments(int Argc, char **Argv, Options &Chosen) {
+  bool OptionsEnded = false;
+  for (int Index = 1; Index < Argc && Chosen.Exit < 0; ++Index) {
     const std::string Argument = Argv[Index];
-    if (!OptionsEnded && (Argument == "-h" || Argument == "--help")) {
-      std::fputs(Usage, stdout);
-      Exit = 0;
-      return "";
-    }
-    if (!OptionsEnded && Argument == "--version") {
-      std::printf("taldevon-explain %s\n", TALDEVON_VERSION);
-      Exit = 0;
-      return "";
-    }
-    if (!OptionsEnded && Argument == "--") {
+    const bool IsOption = !OptionsEnded && Argument.size() > 1 && Argument[0] == '-';
+    if (IsOption && Argument == "--") {
       OptionsEnded = true;
-    } else if (!OptionsEnded && Argument == "--json") {
-      Chosen.Json = true;
-    } else if (!OptionsEnded && (Argument == "--svg" || StartsWith(Argument, "--svg="))) {
-      if (Argument == "--svg" && ++Index == Argc)
-        return "--svg needs the name of the picture to write";
-      Chosen.Picture = Argument == "--svg" ? Argv[Index] : Argument.substr(6);
-      if (Chosen.Picture.empty())
-        return "--svg needs the name of the picture to write";
-    } else if (!OptionsEnded &&
-               (StartsWith(Argument, "-Wno-") || StartsWith(Argument, "--no-warn="))) {
-      const std::string Kind = Argument.substr(StartsWith(Argument, "-Wno-") ? 5 : 10);
-      const std::vector<std::string> &Kinds = WarningKinds();
-      if (Kind == "all")
-        Chosen.Report.Disabled = Kinds;
-      else if (std::find(Kinds.begin(), Kinds.end(), Kind) != Kinds.end())
-        Chosen.Report.Disabled.push_back(Kind);
-      else
-        return "no warning of the kind '" + Kind +
-               "'; the kinds are the ones in brackets after a warning";
-    } else if (!OptionsEnded && StartsWith(Argument, "--max-diagnostics=")) {
-      const std::string Number = Argument.substr(18);
-      if (Number.empty() || Number.size() > 9 ||
-          Number.find_first_not_of("0123456789") != std::string::npos)
-        return "--max-diagnostics needs a number: " + Argument;
-      Chosen.Report.MaxDiagnostics = std::stoul(Number);
-    } else if (!OptionsEnded && StartsWith(Argument, "--color")) {
-      Chosen.Color = Argument.size() > 8 ? Argument.substr(8) : "";
-      if (Chosen.Color != "auto" && Chosen.Color != "always" && Chosen.Color != "never")
-        return "--color takes auto, always or never: " + Argument;
-    } else if (!OptionsEnded && Argument.size() > 1 && Argument[0] == '-') {
-      return "unknown option " + Argument;
-    } else if (FileGiven) {
-      return "one rectangle file at a time; " + Argument + " is one too many";
+    } else if (IsOption) {
+      if (std::string Wrong = Option(Argc, Argv, Index, Chosen); !Wrong.empty())
+        return Wrong;
+    } else if (Chosen.FileGiven) {
+      return "one rectangle file at a time; '" + ForText(Argument) + "' is one too many";
     } else {
       Chosen.FileName = Argument;
-      FileGiven = true;
+      Chosen.FileGiven = true;
     }
   }
   return "";
 }
+
+} // namespace
+
+namespace {
 
 // Colour as compilers give it: on a terminal unless NO_COLOR asks for none, or when asked.
 bool UseColor(const std::string &Choice) {
@@ -155,58 +186,119 @@ bool UseColor(const std::string &Choice) {
          !(Term != nullptr && std::strcmp(Term, "dumb") == 0);
 }
 
-// Writes the picture; "" when it is written, else the host's words for why not.
-std::string WritePicture(const std::string &Path, const std::string &Drawn) {
-  errno = 0;
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  if (!Out)
-    return errno != 0 ? std::strerror(errno) : "it cannot be opened";
-  Out.write(Drawn.data(), static_cast<std::streamsize>(Drawn.size()));
-  Out.close();
-  if (!Out)
-    return errno != 0 ? std::strerror(errno) : "it cannot be written";
+bool NamesJobFile(const std::string &Path) {
+  const std::size_t Slash = Path.find_last_of("/\\");
+  std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+  // Windows folds case in names: taldevon.sol is the result file there too.
+  for (char &Letter : Name)
+    if (Letter >= 'a' && Letter <= 'z')
+      Letter = static_cast<char>(Letter - 'a' + 'A');
+  return Name == "TALDEVON.DAT" || Name == "TALDEVON.SOL";
+}
+
+// Why the picture may not be written where it is asked for; "" when it may.
+std::string PictureRefused(const Options &Chosen, const char *Input) {
+  if (Chosen.Picture.empty() || Chosen.Picture == "-")
+    return "";
+  if (NamesJobFile(Chosen.Picture))
+    return "the picture '" + ForText(Chosen.Picture) + "' would overwrite a file the job uses (" +
+           RectangleFileName + " or " + ResultFileName + ")";
+  if (SameFile(Chosen.Picture.c_str(), Input))
+    return "the picture '" + ForText(Chosen.Picture) + "' is the file being explained";
   return "";
 }
+
+std::string HostWords(std::int32_t Code) {
+  char Words[256];
+  DescribeError(Code, Words, sizeof Words);
+  return ForText(Words);
+}
+
+// Writes the picture through the host's file services, as the job writes its result; "" when
+// it is written, else the host's words for why not.
+std::string WritePicture(const std::string &Path, const std::string &Drawn) {
+  FileHandle Handle = 0;
+  if (const std::int32_t Code = Host->CreateOrReplace(Path.c_str(), &Handle))
+    return HostWords(Code);
+  std::int32_t Code = 0;
+  for (std::size_t Done = 0; Done < Drawn.size() && Code == 0;) {
+    const auto Piece =
+        static_cast<std::int32_t>(std::min<std::size_t>(Drawn.size() - Done, 1 << 20));
+    Code = Host->WriteBytes(Handle, reinterpret_cast<const std::uint8_t *>(Drawn.data() + Done),
+                            Piece);
+    Done += static_cast<std::size_t>(Piece);
+  }
+  const std::int32_t Closed = Host->ReleaseFile(Handle);
+  return Code != 0 ? HostWords(Code) : Closed != 0 ? HostWords(Closed) : "";
+}
+
+// A report written piece by piece to a standard stream, which remembers its first failure.
+class StreamSink final : public ReportSink {
+public:
+  explicit StreamSink(std::FILE *Stream) : To(Stream) {}
+  void Write(const std::string &Text) override {
+    errno = 0;
+    if (Failure == 0 && std::fwrite(Text.data(), 1, Text.size(), To) != Text.size())
+      Failure = errno != 0 ? errno : EIO;
+  }
+  int Finish() {
+    errno = 0;
+    if (std::fflush(To) != 0 && Failure == 0)
+      Failure = errno != 0 ? errno : EIO;
+    return Failure;
+  }
+
+private:
+  std::FILE *To;
+  int Failure = 0;
+};
 
 } // namespace
 
 int main(int Argc, char **Argv) {
   Options Chosen;
-  int Exit = -1;
-  if (const std::string Wrong = ParseArguments(Argc, Argv, Chosen, Exit); !Wrong.empty())
+  if (const std::string Wrong = ParseArguments(Argc, Argv, Chosen); !Wrong.empty())
     return Refuse(Wrong);
-  if (Exit >= 0)
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? Exit : OutputError;
+  if (Chosen.Exit >= 0)
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? Chosen.Exit : OutputError;
   const bool FromInput = Chosen.FileName == "-";
-  const std::string Shown = FromInput ? "<standard input>" : Chosen.FileName;
   if (FromInput && StandardInputName() == nullptr)
     return Refuse("reading standard input (-) is not supported on this system; name a file");
-  if (!Chosen.Picture.empty() && (NamesResultFile(Chosen.Picture) ||
-                                  (!FromInput && SameFile(Chosen.Picture, Chosen.FileName))))
-    return Refuse("the picture " + Chosen.Picture +
-                  " would overwrite the rectangle or result file");
-  Chosen.Report.Color = UseColor(Chosen.Color);
+  const char *Input = FromInput ? StandardInputName() : Chosen.FileName.c_str();
+  if (const std::string Why = PictureRefused(Chosen, Input); !Why.empty())
+    return Refuse(Why);
+  const std::string Shown = FromInput ? "<standard input>" : Chosen.FileName;
+  const bool PictureOnOutput = Chosen.Picture == "-";
+  Chosen.Report.Color = !PictureOnOutput && UseColor(Chosen.Color);
 
-  Explanation Explained = ExplainFile(FromInput ? StandardInputName() : Chosen.FileName.c_str());
-  DropDisabledWarnings(Explained, Chosen.Report);
-  const std::string Report =
-      Chosen.Json ? JsonReport(Shown, Explained) : TextReport(Shown, Explained, Chosen.Report);
-  int Status = ExplainStatus(Explained);
-  errno = 0;
-  if (std::fwrite(Report.data(), 1, Report.size(), stdout) != Report.size() ||
-      std::fflush(stdout) != 0) {
+  const Explanation Explained = ExplainFile(Input, ErrorIsTerminal());
+  int Status = ExplainStatus(Explained, Chosen.Report);
+  StreamSink Report(PictureOnOutput ? stderr : stdout);
+  if (Chosen.Json)
+    WriteJsonReport(Report, Shown, Explained, Chosen.Report);
+  else
+    WriteTextReport(Report, Shown, Explained, Chosen.Report);
+  if (const int Failure = Report.Finish()) {
     std::fprintf(stderr, "taldevon-explain: cannot write the report: %s\n",
-                 errno != 0 ? std::strerror(errno) : "the output refused it");
+                 HostWords(Failure).c_str());
     Status = OutputError;
   }
   // A file the job cannot open gives no picture: there is nothing to draw.
-  if (!Chosen.Picture.empty() && !(Explained.Stops && Explained.StopCheck == Check::Open)) {
-    if (const std::string Why = WritePicture(Chosen.Picture, SvgPicture(Shown, Explained));
-        !Why.empty()) {
-      std::fprintf(stderr, "taldevon-explain: cannot write the picture %s: %s\n",
-                   Chosen.Picture.c_str(), Why.c_str());
+  if (Chosen.Picture.empty() || (Explained.Stops && Explained.StopCheck == Check::Open))
+    return Status;
+  const std::string Drawn = SvgPicture(Shown, Explained);
+  if (PictureOnOutput) {
+    StreamSink Picture(stdout);
+    Picture.Write(Drawn);
+    if (const int Failure = Picture.Finish()) {
+      std::fprintf(stderr, "taldevon-explain: cannot write the picture: %s\n",
+                   HostWords(Failure).c_str());
       Status = OutputError;
     }
+  } else if (const std::string Why = WritePicture(Chosen.Picture, Drawn); !Why.empty()) {
+    std::fprintf(stderr, "taldevon-explain: cannot write the picture '%s': %s\n",
+                 ForText(Chosen.Picture).c_str(), Why.c_str());
+    Status = OutputError;
   }
   return Status;
 }

@@ -1,111 +1,102 @@
-// The reasons a token is not a number, in the words of the rules the job reads by. Whether it is
-// one is the text file's to say (ConvertToken); this only says why not.
 #include "explain/Malformed.h"
 
-#include <cstdint>
 #include <cstdio>
+
+#include "textfile/TextFile.h"
 
 namespace {
 
-bool IsDigit(char Byte) { return Byte >= '0' && Byte <= '9'; }
-bool IsHexDigit(char Byte) {
-  return IsDigit(Byte) || (Byte >= 'a' && Byte <= 'f') || (Byte >= 'A' && Byte <= 'F');
+bool IsSign(char Byte) { return Byte == '-' || Byte == '+'; }
+
+std::string Quoted(const std::string &Bytes) { return "'" + Bytes + "'"; }
+
+std::string ForBadByte(const std::string &Token, std::size_t At, std::size_t Digits) {
+  const char Byte = Token[At];
+  const auto Code = static_cast<unsigned char>(Byte);
+  if (Byte == '.')
+    return "a decimal point, and the job reads whole numbers only";
+  if (Byte == ',')
+    return "a comma: commas do not separate numbers, blanks and line ends do";
+  if (IsSign(Byte)) {
+    if (At == 1 && IsSign(Token[0]))
+      return "a second sign: a number takes one sign, before its digits";
+    const std::size_t Prefix = IsSign(Token[0]) ? 1 : 0;
+    if (At == Digits && Digits > Prefix)
+      return "a sign after the prefix " + Quoted(Token.substr(Prefix, At - Prefix)) +
+             ": the sign goes before the prefix";
+    return "a sign after digits: a number takes one sign, before its digits";
+  }
+  if (Code >= 128) {
+    char Hex[8];
+    std::snprintf(Hex, sizeof Hex, "%02X", Code);
+    return std::string("the byte 0x") + Hex + ", which is not ASCII";
+  }
+  const bool Hexadecimal = Digits > (IsSign(Token[0]) ? 1u : 0u);
+  return Quoted(std::string(1, Byte)) +
+         (Hexadecimal ? " is not a hexadecimal digit" : " is not a digit");
 }
 
-MalformedReason ForByte(char Byte, bool Hexadecimal) {
-  const auto Code = static_cast<unsigned char>(Byte);
-  if (Byte == ',')
-    return {"a comma: commas do not separate numbers, blanks and line ends do",
-            "remove the comma, or put a blank in its place if it parts two numbers"};
-  if (Byte == '.')
-    return {"a decimal point, and the job reads whole numbers only", ""};
-  if (Byte == '-' || Byte == '+')
-    return {"a second sign: a number takes one sign, before its digits", ""};
-  std::string Reason = Code >= 128 ? "the byte " : "'";
-  Reason += Shown(std::string(1, Byte));
-  if (Code >= 128)
-    Reason += ", which is not ASCII";
-  else
-    Reason += Hexadecimal ? "' is not a hexadecimal digit" : "' is not a digit";
-  return {Reason, ""};
+// Where the digits start: after a sign and a prefix.
+std::size_t DigitsStart(const std::string &Token) {
+  std::size_t At = !Token.empty() && IsSign(Token[0]) ? 1 : 0;
+  if (At < Token.size() && (Token[At] == '$' || Token[At] == 'x' || Token[At] == 'X'))
+    return At + 1;
+  if (At + 1 < Token.size() && Token[At] == '0' && (Token[At + 1] == 'x' || Token[At + 1] == 'X'))
+    return At + 2;
+  return At;
 }
 
 MalformedReason WhyInTheToken(const std::string &Token) {
-  std::size_t Position = 0;
-  if (Position < Token.size() && (Token[Position] == '-' || Token[Position] == '+'))
-    ++Position;
-  if (Position == Token.size())
-    return {"a sign with no digits after it", ""};
-  std::size_t Digits = Position;
-  const bool Hexadecimal = Token[Position] == '$' || Token[Position] == 'x' ||
-                           Token[Position] == 'X' ||
-                           (Token[Position] == '0' && Position + 1 < Token.size() &&
-                            (Token[Position + 1] == 'x' || Token[Position + 1] == 'X'));
-  if (Hexadecimal) {
-    Digits = Token[Position] == '0' ? Position + 2 : Position + 1;
-    if (Digits == Token.size())
-      return {"the prefix '" + Token.substr(Position, Digits - Position) +
-                  "' with no hexadecimal digits after it",
-              ""};
+  const ConvertedToken Converted =
+      ConvertToken(Token.c_str(), static_cast<std::int32_t>(Token.size()));
+  switch (Converted.Fault) {
+  case TokenFault::SignOnly:
+  case TokenFault::Empty:
+    return {"a sign with no digits after it", "", {}};
+  case TokenFault::PrefixOnly: {
+    const std::size_t From = static_cast<std::size_t>(Converted.FaultAt);
+    return {"the prefix " + Quoted(Token.substr(From)) + " with no hexadecimal digits after it",
+            "",
+            {}};
   }
-  // The text file has judged the token invalid; with every byte a digit, only its size is left.
-  for (std::size_t Index = Digits; Index < Token.size(); ++Index)
-    if (!(Hexadecimal ? IsHexDigit(Token[Index]) : IsDigit(Token[Index])))
-      return ForByte(Token[Index], Hexadecimal);
-  if (Hexadecimal)
-    return {"more than 8 hexadecimal digits after any leading zeros: more than 32 bits", ""};
-  return {"out of the signed 32-bit range, -2147483648 to 2147483647", ""};
+  case TokenFault::BadByte: {
+    const auto At = static_cast<std::size_t>(Converted.FaultAt);
+    MalformedReason Why{
+        ForBadByte(Token, At, Converted.Hexadecimal ? DigitsStart(Token) : 0), "", {}};
+    if (Token[At] == ',')
+      Why.Help = "remove the comma, or put a blank in its place if it parts two numbers";
+    return Why;
+  }
+  case TokenFault::TooManyHexDigits:
+    return {"more than 8 hexadecimal digits after any leading zeros: more than 32 bits", "", {}};
+  case TokenFault::OutOfRange:
+  case TokenFault::None:
+    break;
+  }
+  return {"out of the signed 32-bit range, -2147483648 to 2147483647", "", {}};
 }
 
 } // namespace
 
-std::string Shown(const std::string &Text) {
-  std::string Out;
-  for (unsigned char Byte : Text) {
-    if (Byte >= 32 && Byte < 127 && Byte != '\\') {
-      Out += static_cast<char>(Byte);
-    } else {
-      char Escape[8];
-      std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
-      Out += Escape;
-    }
-  }
-  return Out;
-}
-
-namespace {
-
-// A token shown between quotes. Built by appending: GCC 12 warns, wrongly, of overlapping
-// copies in a chain of + that starts with a literal.
-std::string InQuotes(const std::string &Text) {
-  std::string Out(1, '\'');
-  Out += Shown(Text);
-  Out += '\'';
-  return Out;
-}
-
-} // namespace
-
-MalformedReason WhyMalformed(const std::string &Token, const std::string &Run, bool AtStart) {
+MalformedReason WhyMalformed(const std::string &Token, const RunText &Run, std::uint64_t Offset) {
   static const std::string ByteOrderMark = "\xEF\xBB\xBF";
-  if (AtStart && Run.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0) {
-    std::string Reason = "the file starts with a byte-order mark (the bytes EF BB BF), which the "
-                         "job reads as part of the count ";
-    Reason += InQuotes(Run.substr(ByteOrderMark.size()));
-    return {Reason, "save the file without a byte-order mark"};
+  if (Offset == 0 && Run.Head.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0) {
+    const std::string Rest =
+        Run.Length <= Run.Head.size() ? Run.Head.substr(ByteOrderMark.size()) : Token.substr(3);
+    return {"the file starts with a byte-order mark (the bytes EF BB BF), which the job reads as "
+            "part of the count " +
+                Quoted(Rest),
+            "save the file without a byte-order mark", FixIt{0, ByteOrderMark.size(), ""}};
   }
-  const MalformedReason Why = WhyInTheToken(Token);
+  MalformedReason Why = WhyInTheToken(Token);
   std::string Reason;
-  if (Run.size() > Token.size()) {
-    // A run of hundreds of characters would fill the screen: its middle goes, its length stays.
-    Reason =
-        InQuotes(Run.size() <= 64 ? Run : Run.substr(0, 48) + "..." + Run.substr(Run.size() - 8));
-    Reason += " is " + std::to_string(Run.size()) +
-              " characters long, and the job reads only its first " + std::to_string(Token.size()) +
-              " as one number; ";
+  if (Run.Length > Token.size()) {
+    // A run of millions of characters would fill the screen: its middle goes, its length stays.
+    Reason = Quoted(Run.Length <= Run.Head.size() ? Run.Head : Run.Head + "..." + Run.Tail) +
+             " is " + std::to_string(Run.Length) +
+             " characters long, and the job reads only its first " + std::to_string(Token.size()) +
+             " as one number; ";
   }
-  Reason += InQuotes(Token);
-  Reason += " is not a valid number: ";
-  Reason += Why.Reason;
-  return {Reason, Why.Help};
+  Why.Reason = Reason + Quoted(Token) + " is not a valid number: " + Why.Reason;
+  return Why;
 }

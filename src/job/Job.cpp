@@ -43,7 +43,7 @@ struct JobReading {
 
 void ReadRectangles() {
   JobReading Reading;
-  ReadRectangleFile(RectFile, "Taldevon.DAT", MaxRectangles, CapacityError, Reading);
+  ReadRectangleFile(RectFile, RectangleFileName, MaxRectangles, CapacityError, Reading);
 }
 
 void BuildDistinctLists() {
@@ -59,7 +59,7 @@ void WalkRectangles() {
 }
 
 void WriteResult() {
-  BindName(RectFile, "Taldevon.SOL");
+  BindName(RectFile, ResultFileName);
   OpenForWriting(RectFile);
   CheckIo();
 

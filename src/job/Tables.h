@@ -5,7 +5,7 @@
 
 #include "area/BandGrid.h"
 #include "area/CoordTable.h"
-#include "job/Limits.h"
+#include "common/JobFiles.h"
 #include "textfile/TextFile.h"
 
 static_assert(MaxSpans == MaxRectangles, "a span for every rectangle the job takes");

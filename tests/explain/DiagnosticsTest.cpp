@@ -43,7 +43,7 @@ TEST(ExplainDiagnostics, AMalformedNumberSaysWhy) {
       {"1\n0 0 1 0x\n", "the prefix '0x' with no hexadecimal digits after it", ""},
       {"1\n0 0 1 $123456789\n", "more than 8 hexadecimal digits", ""},
       {"1\n0 0 1 --5\n", "a second sign", ""},
-      {"1\n0 0 1 5\xe9\n", "the byte \\xE9, which is not ASCII", ""},
+      {"1\n0 0 1 5\xe9\n", "the byte 0xE9, which is not ASCII", ""},
       {"1\n0 0 1 5q\n", "'q' is not a digit", ""},
       {"\xEF\xBB\xBF"
        "1\n0 0 1 1\n",
@@ -61,7 +61,7 @@ TEST(ExplainDiagnostics, AMalformedNumberSaysWhy) {
     ASSERT_TRUE(Explained.Stops);
     ASSERT_FALSE(Explained.Diagnostics.empty());
     const Diagnostic &Error = Explained.Diagnostics.back();
-    EXPECT_EQ(Error.Kind, "malformed-number");
+    EXPECT_EQ(Error.Which, Kind::MalformedNumber);
     EXPECT_TRUE(Holds(Error.Message, Case.Reason)) << Error.Message;
     EXPECT_EQ(Error.Help.empty(), Case.Help.empty()) << Error.Help;
     EXPECT_TRUE(Holds(Error.Help, Case.Help)) << Error.Help;
@@ -72,10 +72,10 @@ TEST(ExplainDiagnostics, EveryBadNumberOfTheStatementIsNamed) {
   const Explanation Explained = ExplainBytes("1\n0 0 a b\n");
   ASSERT_EQ(Explained.Diagnostics.size(), 1u);
   const Diagnostic &Error = Explained.Diagnostics.front();
-  EXPECT_EQ(Error.Line * 100 + Error.Column, 207) << "the one the job reports: the last";
+  EXPECT_EQ(Error.At.Line * 100 + Error.At.Column, 205) << "the first in the line";
   ASSERT_EQ(Error.Notes.size(), 1u);
-  EXPECT_EQ(Error.Notes[0].Line * 100 + Error.Notes[0].Column, 205);
-  EXPECT_TRUE(Holds(Error.Notes[0].Message, "'a' is not a valid number")) << Error.Notes[0].Message;
+  EXPECT_EQ(Error.Notes[0].At.Line * 100 + Error.Notes[0].At.Column, 207);
+  EXPECT_TRUE(Holds(Error.Notes[0].Message, "'b' is not a valid number")) << Error.Notes[0].Message;
 }
 
 TEST(ExplainDiagnostics, NothingAfterTheStopIsDiagnosedAsRead) {
@@ -85,7 +85,7 @@ TEST(ExplainDiagnostics, NothingAfterTheStopIsDiagnosedAsRead) {
       ExplainBytes("2\n0 0 1 x\n9 9 8 8 7\r" + std::string(40, '1') + "\n");
   ASSERT_EQ(Explained.Diagnostics.size(), 1u);
   const Diagnostic &Error = Explained.Diagnostics.front();
-  EXPECT_TRUE(Error.IsError);
+  EXPECT_TRUE(IsError(Error.Which));
   ASSERT_FALSE(Error.Notes.empty());
   EXPECT_TRUE(Holds(Error.Notes.back().Message, "it reads nothing after this"));
 }
@@ -116,7 +116,7 @@ TEST(ExplainDiagnostics, OneCauseGivesOneDiagnosticWithItsFix) {
     const Explanation Explained = ExplainBytes(Case.Bytes);
     ASSERT_EQ(Explained.Diagnostics.size(), 1u);
     const Diagnostic &Only = Explained.Diagnostics.front();
-    EXPECT_EQ(Only.Kind, Case.Kind);
+    EXPECT_STREQ(KindName(Only.Which), Case.Kind);
     EXPECT_TRUE(Holds(Only.Message, Case.Message)) << Only.Message;
     EXPECT_EQ(Only.Help, Case.Help);
     bool NamesTheMissingNumbers = false;
@@ -132,7 +132,7 @@ TEST(ExplainDiagnostics, ASplitRunCarriesWhatItDoesToItsLineAsNotes) {
   const Explanation Explained = ExplainBytes("1\n0 0 " + std::string(32, '0') + "5 5\n");
   ASSERT_EQ(Explained.Diagnostics.size(), 1u);
   const Diagnostic &Split = Explained.Diagnostics.front();
-  EXPECT_EQ(Split.Kind, "split-token");
+  EXPECT_EQ(Split.Which, Kind::SplitToken);
   ASSERT_EQ(Split.Notes.size(), 2u);
   EXPECT_TRUE(Holds(Split.Notes[0].Message, "so 1 number after rectangle 1's four numbers"));
   EXPECT_TRUE(Holds(Split.Notes[1].Message, "so rectangle 1 has zero width or height"));
@@ -166,7 +166,7 @@ TEST(ExplainDiagnostics, RepeatsAreCountedNotListed) {
   for (int Index = 0; Index < 20; ++Index)
     Bytes += std::to_string(Index + 10) + " 5 " + std::to_string(Index) + " 1\n";
   const Explanation Explained = ExplainBytes(Bytes);
-  EXPECT_EQ(Explained.WarningCount, 20);
+  EXPECT_EQ(WarningCount(Explained), 20u);
   const std::string Text = TextReport("f", Explained);
   EXPECT_EQ(Occurrences(Text, "[reversed-corners]\n"), 5u);
   EXPECT_TRUE(Holds(Text, "f:7:1: note: 15 more [reversed-corners] warnings not shown, the first "
@@ -176,23 +176,27 @@ TEST(ExplainDiagnostics, RepeatsAreCountedNotListed) {
 
 TEST(ExplainDiagnostics, KindsLeftOutAndALimitOnWhatIsShown) {
   Explanation Explained = ExplainBytes("2\n5 5 1 1\n0 0 1 1 9\n");
-  ASSERT_EQ(Explained.WarningCount, 2);
+  ASSERT_EQ(WarningCount(Explained), 2u);
 
   ReportOptions Fewer;
   Fewer.MaxDiagnostics = 1;
   const std::string Text = TextReport("f", Explained, Fewer);
   EXPECT_EQ(Occurrences(Text, "warning: "), 1u);
-  EXPECT_TRUE(Holds(Text, "note: 1 more diagnostic not shown (--max-diagnostics=1)\n")) << Text;
+  EXPECT_TRUE(Holds(Text, "f:3:9: note: 1 more [extra-numbers] warning not shown, the first of "
+                          "them here\n"))
+      << Text;
+  EXPECT_TRUE(Holds(Text, "note: 1 of 2 diagnostics shown (--max-diagnostics=1)\n")) << Text;
 
   ReportOptions Quiet;
-  Quiet.Disabled = {"reversed-corners"};
-  DropDisabledWarnings(Explained, Quiet);
-  EXPECT_EQ(Explained.WarningCount, 1);
-  EXPECT_EQ(ExplainStatus(Explained), 1);
-  Quiet.Disabled = WarningKinds();
-  DropDisabledWarnings(Explained, Quiet);
-  EXPECT_EQ(Explained.WarningCount, 0);
-  EXPECT_EQ(ExplainStatus(Explained), 0) << "the status follows what is left";
+  Quiet.Disabled = {Kind::ReversedCorners};
+  EXPECT_EQ(WarningCount(Explained, Quiet), 1u);
+  EXPECT_EQ(ExplainStatus(Explained, Quiet), 1);
+  EXPECT_TRUE(Holds(TextReport("f", Explained, Quiet), "note: 1 warning of the kinds left out"));
+  Quiet.Disabled.clear();
+  for (const KindInfo &Entry : KindTable())
+    Quiet.Disabled.push_back(Entry.Which);
+  EXPECT_EQ(WarningCount(Explained, Quiet), 0u);
+  EXPECT_EQ(ExplainStatus(Explained, Quiet), 0) << "the status follows what is left";
 }
 
 TEST(ExplainDiagnostics, JsonCarriesNotesHelpAndTheAreaAsText) {

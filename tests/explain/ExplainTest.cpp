@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 struct Placed {
   std::int32_t Line;
   std::int32_t Column;
-  std::string Kind;
+  std::string KindText;
   bool operator==(const Placed &Other) const = default;
 };
 
 std::ostream &operator<<(std::ostream &Out, const Placed &Item) {
-  return Out << Item.Line << ":" << Item.Column << " " << Item.Kind;
+  return Out << Item.Line << ":" << Item.Column << " " << Item.KindText;
 }
 
 Explanation ExplainBytes(const std::string &Bytes) {
@@ -35,7 +35,8 @@ Explanation ExplainBytes(const std::string &Bytes) {
 std::vector<Placed> PlacesOf(const Explanation &Explained) {
   std::vector<Placed> Places;
   for (const Diagnostic &Item : Explained.Diagnostics)
-    Places.push_back({Item.Line, Item.Column, Item.Kind});
+    Places.push_back({static_cast<std::int32_t>(Item.At.Line),
+                      static_cast<std::int32_t>(Item.At.Column), KindName(Item.Which)});
   return Places;
 }
 
@@ -84,7 +85,7 @@ TEST(ExplainFile, ResultsAndTheirWarnings) {
       {"area beyond 32 bits",
        "1\n-2147483648 -2147483648 2147483647 2147483647\n",
        18446744065119617025u,
-       {{1, 1, "area-wraps"}}},
+       {{0, 0, "area-wraps"}}},
   };
   for (const ResultCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -117,8 +118,8 @@ TEST(ExplainFile, StopsWithTheirCheckAndPlace) {
        "malformed-number", "x"},
       {"malformed second corner", "2\n0 0 1 1\n0 0 1 1.5\n", 106, Check::SecondCorner, 2, 3, 7,
        "malformed-number", "1.5"},
-      {"the last of two bad numbers in a statement", "1\n0 0 a b\n", 106, Check::SecondCorner, 1, 2,
-       7, "malformed-number", "b"},
+      {"the first of two bad numbers in a statement", "1\n0 0 a b\n", 106, Check::SecondCorner, 1,
+       2, 5, "malformed-number", "a"},
   };
   for (const StopCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -127,12 +128,12 @@ TEST(ExplainFile, StopsWithTheirCheckAndPlace) {
     EXPECT_EQ(Explained.StopNumber, Case.Number);
     EXPECT_EQ(Explained.StopCheck, Case.Which);
     EXPECT_EQ(Explained.StopRectangle, Case.Rectangle);
-    EXPECT_EQ(Explained.StopLine, Case.Line);
-    EXPECT_EQ(Explained.StopColumn, Case.Column);
+    EXPECT_EQ(Explained.StopAt.Line, Case.Line);
+    EXPECT_EQ(Explained.StopAt.Column, Case.Column);
     EXPECT_EQ(Explained.StopToken, Case.Token);
     ASSERT_FALSE(Explained.Diagnostics.empty());
     EXPECT_EQ(PlacesOf(Explained).back(), (Placed{Case.Line, Case.Column, Case.Kind}));
-    EXPECT_TRUE(Explained.Diagnostics.back().IsError);
+    EXPECT_TRUE(IsError(Explained.Diagnostics.back().Which));
     EXPECT_EQ(ExplainStatus(Explained), 2);
   }
 }
@@ -147,7 +148,7 @@ TEST(ExplainFile, MissingFileAndFolderStopAtTheOpenWithTheHostsWords) {
     ASSERT_TRUE(Explained.Stops);
     EXPECT_EQ(Explained.StopNumber, Code);
     EXPECT_EQ(Explained.StopCheck, Check::Open);
-    EXPECT_EQ(Explained.StopLine, 0);
+    EXPECT_EQ(Explained.StopAt.Line, 0);
     EXPECT_FALSE(Explained.HostMessage.empty());
     ASSERT_EQ(PlacesOf(Explained), (std::vector<Placed>{{0, 0, "host-error"}}));
   }
@@ -169,8 +170,8 @@ TEST(ExplainFile, PlacesHoldAcrossManyBuffers) {
   Explanation Explained = ExplainBytes(Bytes);
   ASSERT_TRUE(Explained.Stops);
   EXPECT_EQ(Explained.StopRectangle, 300);
-  EXPECT_EQ(Explained.StopLine, 301);
-  EXPECT_EQ(Explained.StopColumn, 7);
+  EXPECT_EQ(Explained.StopAt.Line, 301);
+  EXPECT_EQ(Explained.StopAt.Column, 7);
   EXPECT_EQ(Explained.StopToken, "zz");
 }
 

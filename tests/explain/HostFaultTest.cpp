@@ -58,13 +58,13 @@ TEST(ExplainOnAFailingHost, PredictsTheJobsStopAndPlacesIt) {
     EXPECT_EQ(Explained.StopNumber, Job.ExitCode);
     EXPECT_EQ(Explained.StopCheck, Case.Which);
     EXPECT_EQ(Explained.StopRectangle, Case.Rectangle);
-    EXPECT_EQ(Explained.StopLine, Case.Line);
-    EXPECT_EQ(Explained.StopColumn, Case.Column);
+    EXPECT_EQ(Explained.StopAt.Line, Case.Line);
+    EXPECT_EQ(Explained.StopAt.Column, Case.Column);
     EXPECT_FALSE(Explained.HostMessage.empty());
     std::vector<std::string> Errors;
     for (const Diagnostic &Item : Explained.Diagnostics)
-      if (Item.IsError)
-        Errors.push_back(Item.Kind);
+      if (IsError(Item.Which))
+        Errors.push_back(KindName(Item.Which));
     EXPECT_EQ(Errors, std::vector<std::string>{"host-error"});
     EXPECT_EQ(Fake.CountOf(HostCall::CreateOrReplace), 0);
   }
@@ -81,8 +81,8 @@ TEST(ExplainOnAFailingHost, PlacesDoNotDependOnHowTheHostDelivers) {
     Explanation Explained = ExplainFile("Taldevon.DAT");
     std::string Places;
     for (const Diagnostic &Item : Explained.Diagnostics)
-      Places +=
-          std::to_string(Item.Line) + ":" + std::to_string(Item.Column) + " " + Item.Kind + "\n";
+      Places += std::to_string(Item.At.Line) + ":" + std::to_string(Item.At.Column) + " " +
+                KindName(Item.Which) + "\n";
     Seen.push_back(Places);
     EXPECT_EQ(Seen.front(), Places) << "reads of at most " << Limit << " bytes";
   }

@@ -11,6 +11,24 @@
 
 namespace minijson {
 
+// A \\u escape as the bytes it stands for: a lone low surrogate U+DC80..U+DCFF is the raw byte
+// 0x80..0xFF that was not part of valid UTF-8 (the explainer's convention), every other code
+// point its UTF-8 (a pair of surrogates is not needed: the explainer writes none).
+inline void AppendCode(std::string &Out, unsigned Code) {
+  if (Code >= 0xDC80 && Code <= 0xDCFF) {
+    Out += static_cast<char>(Code - 0xDC00);
+  } else if (Code < 0x80) {
+    Out += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Out += static_cast<char>(0xC0 | (Code >> 6));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Out += static_cast<char>(0xE0 | (Code >> 12));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}
+
 struct Value {
   enum class Kind { Null, Boolean, Number, String, Array, Object } Type = Kind::Null;
   bool Flag = false;
@@ -137,10 +155,7 @@ private:
           else
             Fail("bad \\u escape");
         }
-        // The explainer only escapes single bytes; they come back as those bytes.
-        if (Code > 0xFF)
-          Fail("\\u escape above 0xFF");
-        Out += static_cast<char>(Code);
+        AppendCode(Out, Code);
         break;
       }
       default:

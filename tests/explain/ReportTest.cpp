@@ -32,6 +32,11 @@ TEST(ExplainJson, ResultFieldsAndWarnings) {
   for (const minijson::Value &Warning : Object["warnings"].Items) {
     Kinds.push_back(Warning["kind"].Text);
     EXPECT_FALSE(Warning["message"].Text.empty());
+    // The area is the whole file's, and has no line of its own.
+    if (Warning["kind"].Text == "area-wraps") {
+      EXPECT_TRUE(Warning["line"].IsNull());
+      continue;
+    }
     EXPECT_GE(Warning["line"].Integer(), 1);
     EXPECT_GE(Warning["column"].Integer(), 1);
   }
@@ -94,6 +99,7 @@ TEST(ExplainCommandLine, UsageErrorsHelpAndNothingWritten) {
   ScratchFolder Dir;
   Dir.Write("Taldevon.DAT", "1\n0 0 1 1\n");
   Dir.Write("Taldevon.SOL", "old\r\n");
+  Dir.Write("other.DAT", "1\n0 0 1 1\n");
   const std::vector<std::vector<std::string>> Refused = {
       {"--bogus"},
       {"a.DAT", "b.DAT"},
@@ -115,8 +121,8 @@ TEST(ExplainCommandLine, UsageErrorsHelpAndNothingWritten) {
   ProgramRun Unwritable = Explain(Dir, {"--svg", "no-such-folder/picture.svg"});
   EXPECT_EQ(Unwritable.ExitCode, 4);
   EXPECT_EQ(Unwritable.Out.rfind("result: the job would write 1", 0), 0u);
-  EXPECT_NE(Unwritable.Err.find("cannot write the picture no-such-folder/picture.svg: No such file "
-                                "or directory"),
+  EXPECT_NE(Unwritable.Err.find("cannot write the picture 'no-such-folder/picture.svg': No such "
+                                "file or directory"),
             std::string::npos);
 
   ProgramRun Help = Explain(Dir, {"--help"});
@@ -128,7 +134,7 @@ TEST(ExplainCommandLine, UsageErrorsHelpAndNothingWritten) {
   for (const fs::directory_entry &Entry : fs::directory_iterator(Dir.Folder()))
     Left.push_back(Entry.path().filename().string());
   std::sort(Left.begin(), Left.end());
-  EXPECT_EQ(Left, (std::vector<std::string>{"Taldevon.DAT", "Taldevon.SOL"}));
+  EXPECT_EQ(Left, (std::vector<std::string>{"Taldevon.DAT", "Taldevon.SOL", "other.DAT"}));
   EXPECT_EQ(ReadFileBytes(Dir.Folder() / "Taldevon.SOL"), "old\r\n");
 }
 

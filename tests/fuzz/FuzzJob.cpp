@@ -81,6 +81,8 @@ void CheckExplainer(const JobOutcome &Run, const std::string &Bytes, std::int32_
   Require(TextReport("f", Explained).rfind(Explained.Stops ? "stop: " : "result: ", 0) == 0,
           "the text report begins with what the job would do");
   Require(JsonReport("f", Explained).front() == '{', "the JSON report is an object");
+  Require(SvgPicture("f", Explained).find("<svg") != std::string::npos,
+          "the picture is drawn for any file the job reads");
   if (Explained.Stops) {
     Require(Explained.StopNumber == Run.ExitCode, "the explainer predicts the stop's number");
   } else {
@@ -88,7 +90,7 @@ void CheckExplainer(const JobOutcome &Run, const std::string &Bytes, std::int32_
             "the explainer's exact area, modulo 2^32, is the job's result");
   }
   for (const Diagnostic &Item : Explained.Diagnostics)
-    Require(Item.Offset == NoPlace || Item.Offset <= Bytes.size(),
+    Require(Item.At.Offset == NoPlace || Item.At.Offset <= Bytes.size(),
             "every diagnostic lies inside the file");
 }
 

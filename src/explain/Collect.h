@@ -53,18 +53,15 @@ struct NegativeHexFact {
 struct Facts {
   // The outcome, and for a stop the failing statement: its failures' places and, for malformed
   // numbers, every one of them in line order.
-  bool Stops = false;
   std::int32_t StopCode = 0;
   Check StopCheck = Check::None;
   std::int32_t StopRectangle = 0;
   Place FailureAt;
   std::uint64_t LoneReturnsBeforeFailure = 0;
   std::vector<TokenFact> Malformed;
-  bool ReadsOnAfterStop = false; // a number follows the stop's place in what was read
 
   std::int32_t Count = 0;
   TokenFact CountToken;
-  bool CountSeen = false;
   std::vector<ReadRectangle> Rectangles;
   std::vector<OddRectangleFact> OddRectangles;
   std::vector<ExtraNumbersFact> ExtraNumbers;
@@ -73,33 +70,36 @@ struct Facts {
 
   // The numbers the file ends before: how many, where, and the first one's name.
   std::int32_t MissingCount = 0;
-  Place MissingAt;
   NumberRole MissingRole = NumberRole::Count;
   std::int32_t FirstMissingRectangle = 0;
+  Place MissingAt;
 
   std::uint64_t LoneReturns = 0;
   Place FirstLoneReturn;
-  bool LineFeedSeen = false;
-
-  bool Marked = false;
   Place MarkAt;
-  bool MoreAfterMark = false;
 
   // After the job's last read: where that was, the first number after it, and how many lines
   // of at least four numbers follow from there.
   std::uint64_t Final = 0;
-  bool UnreadSeen = false;
   TokenFact Unread;
   std::uint64_t TailRectangleLines = 0;
-  bool ReadToEnd = false;
   std::uint64_t BytesRead = 0;
 
   // When the file is the job's own Taldevon.DAT: what creating Taldevon.SOL beside it would
   // give, as far as can be known without writing.
-  bool ResultChecked = false;
   std::int32_t ResultCode = 0;
-  bool ResultCertain = true;
   std::string ResultUncertainty;
+
+  bool Stops = false;
+  bool ReadsOnAfterStop = false; // a number follows the stopping statement in what was read
+  bool CountSeen = false;
+  bool LineFeedSeen = false;
+  bool Marked = false;
+  bool MoreAfterMark = false;
+  bool UnreadSeen = false;
+  bool ReadToEnd = false;
+  bool ResultChecked = false;
+  bool ResultCertain = true;
 };
 
 // Reads Name through the job's own reading routine and text file; Excerpts receives the windows

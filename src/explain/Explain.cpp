@@ -13,14 +13,14 @@ namespace {
 
 // The job reads Taldevon.DAT from its folder and writes Taldevon.SOL beside it: only a file of
 // that name can be the job's own.
-bool IsTheJobsFile(std::string_view Path, std::string_view &Folder) {
-  const std::size_t Slash = Path.find_last_of(
 #ifdef _WIN32
-      "/\\:"
+constexpr std::string_view PathSeparators = "/\\:";
 #else
-      "/"
+constexpr std::string_view PathSeparators = "/";
 #endif
-  );
+
+bool IsTheJobsFile(std::string_view Path, std::string_view &Folder) {
+  const std::size_t Slash = Path.find_last_of(PathSeparators);
   const std::string_view Base = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
   Folder = Slash == std::string_view::npos ? std::string_view() : Path.substr(0, Slash + 1);
   const std::string_view Name = RectangleFileName;

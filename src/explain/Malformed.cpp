@@ -10,40 +10,24 @@ bool IsSign(char Byte) { return Byte == '-' || Byte == '+'; }
 
 std::string Quoted(const std::string &Bytes) { return "'" + Bytes + "'"; }
 
-std::string ForBadByte(const std::string &Token, std::size_t At, std::size_t Digits) {
+std::string ForBadByte(const std::string &Token, std::size_t At, bool Hexadecimal) {
   const char Byte = Token[At];
   const auto Code = static_cast<unsigned char>(Byte);
   if (Byte == '.')
     return "a decimal point, and the job reads whole numbers only";
   if (Byte == ',')
     return "a comma: commas do not separate numbers, blanks and line ends do";
-  if (IsSign(Byte)) {
-    if (At == 1 && IsSign(Token[0]))
-      return "a second sign: a number takes one sign, before its digits";
-    const std::size_t Prefix = IsSign(Token[0]) ? 1 : 0;
-    if (At == Digits && Digits > Prefix)
-      return "a sign after the prefix " + Quoted(Token.substr(Prefix, At - Prefix)) +
-             ": the sign goes before the prefix";
-    return "a sign after digits: a number takes one sign, before its digits";
-  }
+  if (IsSign(Byte))
+    return At == 1 && IsSign(Token[0])
+               ? "a second sign: a number takes one sign, before its digits"
+               : "a sign inside the number: a number takes one sign, first of all";
   if (Code >= 128) {
     char Hex[8];
     std::snprintf(Hex, sizeof Hex, "%02X", Code);
     return std::string("the byte 0x") + Hex + ", which is not ASCII";
   }
-  const bool Hexadecimal = Digits > (IsSign(Token[0]) ? 1u : 0u);
   return Quoted(std::string(1, Byte)) +
          (Hexadecimal ? " is not a hexadecimal digit" : " is not a digit");
-}
-
-// Where the digits start: after a sign and a prefix.
-std::size_t DigitsStart(const std::string &Token) {
-  std::size_t At = !Token.empty() && IsSign(Token[0]) ? 1 : 0;
-  if (At < Token.size() && (Token[At] == '$' || Token[At] == 'x' || Token[At] == 'X'))
-    return At + 1;
-  if (At + 1 < Token.size() && Token[At] == '0' && (Token[At + 1] == 'x' || Token[At + 1] == 'X'))
-    return At + 2;
-  return At;
 }
 
 MalformedReason WhyInTheToken(const std::string &Token) {
@@ -61,8 +45,7 @@ MalformedReason WhyInTheToken(const std::string &Token) {
   }
   case TokenFault::BadByte: {
     const auto At = static_cast<std::size_t>(Converted.FaultAt);
-    MalformedReason Why{
-        ForBadByte(Token, At, Converted.Hexadecimal ? DigitsStart(Token) : 0), "", {}};
+    MalformedReason Why{ForBadByte(Token, At, Converted.Hexadecimal), "", {}};
     if (Token[At] == ',')
       Why.Help = "remove the comma, or put a blank in its place if it parts two numbers";
     return Why;

@@ -130,6 +130,13 @@ protected:
   ~ReportSink() = default;
 };
 
+// A sink that keeps what is written, for a report wanted as a string.
+class StringSink final : public ReportSink {
+public:
+  void Write(const std::string &Text) override { Held += Text; }
+  std::string Held;
+};
+
 // The report for people: the first line says what the job would do, then the diagnostics in
 // the form compilers use, each with its line of the file, its notes and its fix, then the area.
 void WriteTextReport(ReportSink &Out, const std::string &FileName, const Explanation &Explained,

@@ -108,12 +108,6 @@ void Figures(const Explanation &Explained, Members &Out) {
                              : "null");
 }
 
-class JsonSink final : public ReportSink {
-public:
-  void Write(const std::string &Text) override { Held += Text; }
-  std::string Held;
-};
-
 } // namespace
 
 void WriteJsonReport(ReportSink &Out, const std::string &FileName, const Explanation &Explained,
@@ -139,7 +133,7 @@ void WriteJsonReport(ReportSink &Out, const std::string &FileName, const Explana
 
 std::string JsonReport(const std::string &FileName, const Explanation &Explained,
                        const ReportOptions &Options) {
-  JsonSink Sink;
+  StringSink Sink;
   WriteJsonReport(Sink, FileName, Explained, Options);
   return Sink.Held;
 }

@@ -247,12 +247,6 @@ std::string TextRenderer::AreaLine() const {
          " (the area modulo 2^32)\n";
 }
 
-class StringSink final : public ReportSink {
-public:
-  void Write(const std::string &Text) override { Held += Text; }
-  std::string Held;
-};
-
 } // namespace
 
 void WriteTextReport(ReportSink &Out, const std::string &FileName, const Explanation &Explained,

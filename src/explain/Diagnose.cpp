@@ -36,7 +36,7 @@ private:
   // Nothing at or after the place where the job stops is its: it never reads it.
   std::uint64_t Limit = NoPlace;
   std::uint64_t LoneReturns = 0;
-  bool ByMark = false, ByLoneReturns = false;
+  bool ByMark = false, ByLoneReturns = false, CountReadAsNegative = false;
   // Facts that are the consequence of another cause, and so notes under it.
   std::set<std::size_t> ExtrasExplained;
   std::set<std::int32_t> RectanglesExplained;
@@ -169,6 +169,16 @@ void Decider::Consequences() {
     if (Split.Rectangle > 0)
       RectanglesExplained.insert(Split.Rectangle);
   }
+  // A corner read as negative turns its rectangle round, and a count read so leaves the file
+  // unread: the hexadecimal number is the cause.
+  for (const NegativeHexFact &Hex : Facts_.NegativeHex) {
+    if (!Before(Hex.Token.At))
+      continue;
+    if (Hex.Role != NumberRole::Count)
+      RectanglesExplained.insert(Hex.Rectangle);
+    else
+      CountReadAsNegative = !Facts_.Stops && Facts_.UnreadSeen && Before(Facts_.Unread.At);
+  }
   // With no line end in the file, the skip after the count passes over everything: the numbers
   // it passes are the lone carriage returns' doing.
   if (ByLoneReturns)
@@ -224,6 +234,7 @@ void Decider::ExtraNumbers() {
 }
 
 void Decider::NegativeHexadecimals() {
+  std::set<std::int32_t> Noted;
   for (const NegativeHexFact &Hex : Facts_.NegativeHex) {
     if (!Before(Hex.Token.At))
       continue;
@@ -231,10 +242,17 @@ void Decider::NegativeHexadecimals() {
     std::string What = IsCount ? std::string("the count")
                                : std::string(RoleNames[static_cast<int>(Hex.Role)]) +
                                      " of rectangle " + std::to_string(Hex.Rectangle);
-    Add(Kind::NegativeHexadecimal, Hex.Token.At,
-        Quoted(Hex.Token.Token) + " (" + What + ") reads as " + std::to_string(Hex.Value) +
-            ": a hexadecimal number of $80000000 or more stands for a negative 32-bit number" +
-            (IsCount ? ", and a count below 1 means no rectangles" : ""));
+    Diagnostic &Item =
+        Add(Kind::NegativeHexadecimal, Hex.Token.At,
+            Quoted(Hex.Token.Token) + " (" + What + ") reads as " + std::to_string(Hex.Value) +
+                ": a hexadecimal number of $80000000 or more stands for a negative 32-bit number" +
+                (IsCount ? ", and a count below 1 means no rectangles" : ""));
+    for (const OddRectangleFact &Odd : Facts_.OddRectangles)
+      if (!IsCount && Odd.Number == Hex.Rectangle && Noted.insert(Odd.Number).second)
+        Item.Notes.push_back({Odd.At, "so " + OddMessage(Odd, IsEmpty(Odd.Read))});
+    if (IsCount && CountReadAsNegative)
+      Item.Notes.push_back({Facts_.Unread.At, "so the job reads no rectangle, though the file goes "
+                                              "on here; it never reads the rest of the file"});
   }
 }
 
@@ -246,6 +264,9 @@ void Decider::UnreadRest() {
   const std::string Never = "; the job never reads the rest of the file";
   const std::int32_t Read = std::max(Facts_.Count, 0);
   const std::uint64_t Present = static_cast<std::uint64_t>(Read) + Facts_.TailRectangleLines;
+  // A count read as negative from hexadecimal is the cause: the rest is a note under it.
+  if (CountReadAsNegative)
+    return;
   Diagnostic &Item =
       Facts_.Count <= 0
           ? Add(Kind::CountNotPositive, CountPlace(),
@@ -259,12 +280,16 @@ void Decider::UnreadRest() {
     Item.Notes.push_back({CountPlace(), "the count is here"});
   if (!Facts_.ReadToEnd)
     Item.Notes.push_back({{},
-                          "the rest of the input was not read: it is not a regular file, "
-                          "and the job reads no further than its count"});
+                          "the input is not a regular file: nothing past what the job reads "
+                          "was read, and more may follow"});
   if (Present <= static_cast<std::uint64_t>(Read))
     return;
   const std::string Number = std::to_string(Present);
-  if (Facts_.ReadToEnd) {
+  if (Present > static_cast<std::uint64_t>(MaxRectangles)) {
+    Item.Help = "the file holds " + std::string(Facts_.ReadToEnd ? "" : "at least ") +
+                Counted(Present, "rectangle", "rectangles") + ", more than the " +
+                std::to_string(MaxRectangles) + " the job can hold";
+  } else if (Facts_.ReadToEnd) {
     Item.Help = "the file holds " + Counted(Present, "rectangle", "rectangles") +
                 ": if all of them are meant, make the count " + Number;
     Item.Fix = FixIt{CountPlace().Offset, Facts_.CountToken.Token.size(), Number};
@@ -403,7 +428,8 @@ void Decider::ResultFile() {
   Out.ResultFile.Checked = Facts_.ResultChecked;
   Out.ResultFile.Certain = Facts_.ResultCertain;
   Out.ResultFile.Why = Facts_.ResultUncertainty;
-  if (Facts_.Stops || Facts_.ResultCode == 0)
+  // Only a certain refusal is the job's stop; an uncertain one is said in the note.
+  if (Facts_.Stops || Facts_.ResultCode == 0 || !Facts_.ResultCertain)
     return;
   Out.Stops = true;
   Out.StopCode = Facts_.ResultCode;

@@ -47,8 +47,10 @@ void ForeseeResultFile(const char *Name, Facts &Found) {
   Found.ResultCode = PredictCreate(Result.c_str(), &Certain);
   Found.ResultCertain = Certain;
   if (!Certain)
-    Found.ResultUncertainty = std::string(ResultFileName) +
-                              " is not a plain file: the job waits there until something reads it";
+    Found.ResultUncertainty =
+        "whether the job can create " + std::string(ResultFileName) +
+        " is known only when it opens it (a FIFO waits for a reader, a device's driver decides, "
+        "a shared folder may refuse another's file)";
 }
 
 } // namespace

@@ -39,20 +39,15 @@ std::size_t Scanner::RunMiddle(const std::uint8_t *Bytes, std::size_t Index, std
 }
 
 void Scanner::Take(std::uint8_t Byte) {
-  if (MarkSeen) {
-    AfterMark = AfterMark || !IsSeparator(Byte);
-    ++Next;
-    return;
-  }
-  if (Byte == EndOfFileMark) {
-    // The mark ends the file for the job: what stands before it ends there too.
-    if (RunOpen)
-      EndRun();
-    if (PreviousWasReturn)
-      Tell.LoneCarriageReturn(Next - 1);
-    CloseWindows(false);
-    MarkSeen = true;
-    Tell.MarkMet(Next);
+  if (MarkSeen || Byte == EndOfFileMark) {
+    AfterMark = AfterMark || (MarkSeen && !IsSeparator(Byte));
+    if (!MarkSeen)
+      MeetMark();
+    // The windows still show the rest of their line, the mark and what follows it included.
+    if (Byte == LineFeed)
+      CloseWindows(false);
+    else if (!OpenWindows.empty())
+      ExtendWindows(Byte);
     ++Next;
     return;
   }
@@ -75,6 +70,18 @@ void Scanner::Take(std::uint8_t Byte) {
     ExtendWindows(Byte);
   }
   ++Next;
+}
+
+// The mark ends the file for the job: what stands before it ends there too.
+void Scanner::MeetMark() {
+  if (RunOpen)
+    EndRun();
+  if (PreviousWasReturn)
+    Tell.LoneCarriageReturn(Next - 1);
+  PreviousWasReturn = false;
+  MarkSeen = true;
+  Ring[Next % RingSize] = EndOfFileMark;
+  Tell.MarkMet(Next);
 }
 
 void Scanner::InRunByte(std::uint8_t Byte) {
@@ -115,8 +122,10 @@ void Scanner::EndRun() {
 }
 
 void Scanner::Finish() {
-  if (MarkSeen)
+  if (MarkSeen) {
+    CloseWindows(false);
     return;
+  }
   if (RunOpen)
     EndRun();
   if (PreviousWasReturn)

@@ -105,6 +105,7 @@ private:
   std::vector<std::int32_t> OpenWindows;
 
   void Take(std::uint8_t Byte);
+  void MeetMark();
   std::size_t PlainSeparators(const std::uint8_t *Bytes, std::size_t Index, std::size_t Count);
   std::size_t RunMiddle(const std::uint8_t *Bytes, std::size_t Index, std::size_t Count);
   void InRunByte(std::uint8_t Byte);

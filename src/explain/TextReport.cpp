@@ -221,7 +221,8 @@ void TextRenderer::Hidden() {
     const std::size_t More = Chosen.HiddenOfKind[Which].Count;
     Out.Write(Prefix(Explained.Diagnostics[First].At) + Colors.Note("note: ") +
               std::to_string(More) + " more [" + KindName(Which) + "] " +
-              (More == 1 ? "warning" : "warnings") + " not shown, the first of them here\n");
+              (More == 1 ? "warning not shown, this one\n"
+                         : "warnings not shown, the first of them here\n"));
   }
   if (Chosen.Limited)
     Out.Write(Colors.Note("note: ") + std::to_string(Chosen.ShownCount) + " of " +
@@ -229,8 +230,7 @@ void TextRenderer::Hidden() {
               std::to_string(Options.MaxDiagnostics) + ")\n");
   if (Chosen.LeftOut > 0)
     Out.Write(Colors.Note("note: ") + std::to_string(Chosen.LeftOut) +
-              (Chosen.LeftOut == 1 ? " warning" : " warnings") +
-              " of the kinds left out with -Wno-KIND not shown or counted\n");
+              (Chosen.LeftOut == 1 ? " warning" : " warnings") + " left out with -Wno-KIND\n");
 }
 
 std::string TextRenderer::AreaLine() const {

@@ -182,8 +182,7 @@ TEST(ExplainDiagnostics, KindsLeftOutAndALimitOnWhatIsShown) {
   Fewer.MaxDiagnostics = 1;
   const std::string Text = TextReport("f", Explained, Fewer);
   EXPECT_EQ(Occurrences(Text, "warning: "), 1u);
-  EXPECT_TRUE(Holds(Text, "f:3:9: note: 1 more [extra-numbers] warning not shown, the first of "
-                          "them here\n"))
+  EXPECT_TRUE(Holds(Text, "f:3:9: note: 1 more [extra-numbers] warning not shown, this one\n"))
       << Text;
   EXPECT_TRUE(Holds(Text, "note: 1 of 2 diagnostics shown (--max-diagnostics=1)\n")) << Text;
 
@@ -191,7 +190,8 @@ TEST(ExplainDiagnostics, KindsLeftOutAndALimitOnWhatIsShown) {
   Quiet.Disabled = {Kind::ReversedCorners};
   EXPECT_EQ(WarningCount(Explained, Quiet), 1u);
   EXPECT_EQ(ExplainStatus(Explained, Quiet), 1);
-  EXPECT_TRUE(Holds(TextReport("f", Explained, Quiet), "note: 1 warning of the kinds left out"));
+  EXPECT_TRUE(
+      Holds(TextReport("f", Explained, Quiet), "note: 1 warning left out with -Wno-KIND\n"));
   Quiet.Disabled.clear();
   for (const KindInfo &Entry : KindTable())
     Quiet.Disabled.push_back(Entry.Which);

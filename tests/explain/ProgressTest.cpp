@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Run {
+struct SlowRun {
   std::string Err;
   std::string Out;
   int Status = -1;
@@ -33,7 +33,7 @@ void Drain(int Fd, std::string &Into, int Milliseconds) {
 
 // The explainer on standard input ("-"), fed "1\n", then blanks for Seconds, then a rectangle;
 // its standard error on a terminal when OnTerminal, else on a pipe.
-Run ExplainSlowInput(bool OnTerminal, double Seconds) {
+SlowRun ExplainSlowInput(bool OnTerminal, double Seconds) {
   int Input[2], Output[2], Error[2] = {-1, -1}, Terminal = -1, Other = -1;
   EXPECT_EQ(pipe(Input), 0);
   EXPECT_EQ(pipe(Output), 0);
@@ -56,7 +56,7 @@ Run ExplainSlowInput(bool OnTerminal, double Seconds) {
   close(Output[1]);
   close(OnTerminal ? Other : Error[1]);
   const int ErrFd = OnTerminal ? Terminal : Error[0];
-  Run Result;
+  SlowRun Result;
   const std::string Blanks(1 << 17, ' ');
   EXPECT_EQ(write(Input[1], "1\n", 2), 2);
   const auto Steps = static_cast<int>(Seconds * 20);
@@ -75,9 +75,10 @@ Run ExplainSlowInput(bool OnTerminal, double Seconds) {
 }
 
 TEST(ExplainProgress, OnATerminalALineRewrittenInPlaceThenClearedBeforeTheReport) {
-  const Run Slow = ExplainSlowInput(true, 2.0);
+  const SlowRun Slow = ExplainSlowInput(true, 2.0);
   EXPECT_EQ(Slow.Out.rfind("result: the job would write 1 to Taldevon.SOL", 0), 0u) << Slow.Out;
-  EXPECT_NE(Slow.Err.find("MiB read; reading separators"), std::string::npos) << Slow.Err;
+  EXPECT_NE(Slow.Err.find("MiB read; rectangle 1 of 1, reading separators"), std::string::npos)
+      << Slow.Err;
   EXPECT_EQ(Slow.Err.find('\n'), std::string::npos) << "one line, rewritten in place";
   const std::string Clear = "\r\x1b[K";
   ASSERT_GE(Slow.Err.size(), Clear.size());
@@ -85,7 +86,7 @@ TEST(ExplainProgress, OnATerminalALineRewrittenInPlaceThenClearedBeforeTheReport
 }
 
 TEST(ExplainProgress, NeverOnAPipe) {
-  const Run Slow = ExplainSlowInput(false, 1.5);
+  const SlowRun Slow = ExplainSlowInput(false, 1.5);
   EXPECT_EQ(Slow.Out.rfind("result: the job would write 1 to Taldevon.SOL", 0), 0u) << Slow.Out;
   EXPECT_EQ(Slow.Err, "");
 }

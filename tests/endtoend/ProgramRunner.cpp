@@ -9,9 +9,11 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,10 +53,11 @@ HostKind ProgramHost() {
 }
 
 ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch &How) {
-  int OutPipe[2] = {-1, -1}, ErrPipe[2];
+  int OutPipe[2] = {-1, -1}, ErrPipe[2], InPipe[2] = {-1, -1};
   // Close-on-exec: a program started meanwhile (another run, a holder) must not keep them open.
   if (pipe2(ErrPipe, O_CLOEXEC) != 0 ||
-      (How.Output != StandardOutput::Closed && pipe2(OutPipe, O_CLOEXEC) != 0))
+      (How.Output != StandardOutput::Closed && pipe2(OutPipe, O_CLOEXEC) != 0) ||
+      (How.Feed && pipe2(InPipe, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
   if (How.Output == StandardOutput::ReaderGone) {
     close(OutPipe[0]);
@@ -81,7 +84,7 @@ ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch 
     sigset_t None;
     sigemptyset(&None);
     sigprocmask(SIG_SETMASK, &None, nullptr);
-    int Null = open(InputName.c_str(), O_RDONLY);
+    int Null = InPipe[0] >= 0 ? InPipe[0] : open(InputName.c_str(), O_RDONLY);
     if (chdir(DirName.c_str()) != 0 || Null < 0 || dup2(Null, STDIN_FILENO) < 0 ||
         dup2(ErrPipe[1], STDERR_FILENO) < 0)
       _exit(127);
@@ -113,6 +116,19 @@ ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch 
   if (OutPipe[1] >= 0)
     close(OutPipe[1]);
   close(ErrPipe[1]);
+  std::thread Feeder;
+  if (How.Feed) {
+    close(InPipe[0]);
+    Feeder = std::thread([&How, Writer = InPipe[1]] {
+      // Blocked in this thread alone: a write to a pipe without a reader then just fails.
+      sigset_t Broken;
+      sigemptyset(&Broken);
+      sigaddset(&Broken, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &Broken, nullptr);
+      How.Feed(Writer);
+      close(Writer);
+    });
+  }
   if (How.WhileRunning)
     How.WhileRunning(Child);
 
@@ -159,6 +175,9 @@ ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch 
 
   while (!Ended && waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
   }
+  // The program has ended, and with it the pipe's reading end: the feeder's writes fail now.
+  if (Feeder.joinable())
+    Feeder.join();
   if (WIFEXITED(Status))
     Run.ExitCode = WEXITSTATUS(Status);
   return Run;

@@ -79,9 +79,29 @@ struct Launch {
   StandardOutput Output = StandardOutput::Pipe;
   // The file standard input reads, as in `taldevon < FILE`; /dev/null when empty.
   std::string Input;
+  // When set, standard input is a pipe instead, as in `producer | taldevon`: Feed runs in a
+  // thread of the test's process with the pipe's writing end, which is closed when it returns.
+  // Once the program stops reading, a write there fails (EPIPE, never SIGPIPE), and Feed must
+  // give up.
+  std::function<void(int)> Feed;
   // Called in the test's process once the program has started, before its output is read.
   std::function<void(pid_t)> WhileRunning;
 };
+
+// AddressSanitizer maps terabytes of shadow memory as its program starts, so a program built
+// with it cannot start under a limit of address space, whatever it needs itself. The programs
+// under test are built as the tests are.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool BuiltWithAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool BuiltWithAddressSanitizer = true;
+#else
+constexpr bool BuiltWithAddressSanitizer = false;
+#endif
+#else
+constexpr bool BuiltWithAddressSanitizer = false;
+#endif
 
 // Runs Which with Dir as its working directory, its arguments and an empty standard input.
 ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which = ProgramUnderTest(),

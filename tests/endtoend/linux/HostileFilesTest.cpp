@@ -331,21 +331,6 @@ TEST(HostileBytes, SeededGarbageEndsAsTheRulesSay) {
 // ---------------------------------------------------------------------------------------------
 // The full worst case
 
-// AddressSanitizer maps terabytes of shadow memory as its program starts, so a program built
-// with it cannot start under a limit of address space, whatever it needs itself. The program
-// under test is built as this test is.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool BuiltWithAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool BuiltWithAddressSanitizer = true;
-#else
-constexpr bool BuiltWithAddressSanitizer = false;
-#endif
-#else
-constexpr bool BuiltWithAddressSanitizer = false;
-#endif
-
 // Full files whose areas are known: tall rectangles one cell wide, each in a column of its own,
 // so that the union is the plain sum of the areas; and rectangles each inside the one before,
 // the first spanning the whole 32-bit range both ways, whose union is (2^32 - 1)^2, 1 modulo

@@ -1,0 +1,240 @@
+// The explainer reads as a stream: a line of any length and an input without end cost it the
+// same small memory, a pipe is read no further than the job reads it, and what it says follows
+// from what it has read: a count to make only from the whole file, nothing past the job's stop.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "ExplainAgreement.h"
+#include "MiniJson.h"
+
+namespace {
+
+using namespace explain;
+using namespace std::chrono_literals;
+
+constexpr rlim_t SixtyFourMiB = rlim_t{64} << 20;
+
+bool Holds(const std::string &Text, const std::string &Part) {
+  return Text.find(Part) != std::string::npos;
+}
+
+ProgramRun Explain(const ScratchFolder &Dir, const std::vector<std::string> &Arguments,
+                   const endtoend::Launch &How = {}) {
+  return endtoend::RunProgramIn(Dir.Folder(),
+                                endtoend::Program{TALDEVON_EXPLAIN_EXE, "", Arguments}, How);
+}
+
+// False once the reader has gone: the explainer may rightly stop reading before the end.
+bool WriteAll(int Descriptor, std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    const ssize_t Done = write(Descriptor, Bytes.data(), Bytes.size());
+    if (Done < 0 && errno == EINTR)
+      continue;
+    if (Done <= 0)
+      return false;
+    Bytes.remove_prefix(static_cast<std::size_t>(Done));
+  }
+  return true;
+}
+
+// The explainer reading standard input (-) from a pipe the test writes into with Feed as it
+// reads, as in `producer | taldevon-explain -`.
+ProgramRun ExplainThroughPipe(const ScratchFolder &Dir, std::vector<std::string> Arguments,
+                              const std::function<void(int)> &Feed, endtoend::Launch How = {}) {
+  How.Feed = Feed;
+  Arguments.push_back("-");
+  return Explain(Dir, Arguments, How);
+}
+
+// The resident memory of a running process in bytes, from the kernel's account of it; none
+// once it has ended.
+std::optional<std::uint64_t> ResidentBytes(pid_t Process) {
+  std::ifstream Status("/proc/" + std::to_string(Process) + "/status");
+  for (std::string Line; std::getline(Status, Line);)
+    if (Line.rfind("VmRSS:", 0) == 0)
+      return std::stoull(Line.substr(6)) * 1024; // in kB
+  return std::nullopt;
+}
+
+TEST(ExplainStreaming, AHundredMegabyteLineThroughAPipeIn64MiB) {
+  if (endtoend::BuiltWithAddressSanitizer)
+    GTEST_SKIP() << "in 64 MiB of address space: AddressSanitizer's shadow memory alone exceeds it";
+  ScratchFolder Dir;
+  endtoend::Launch Small;
+  Small.AddressSpaceLimit = SixtyFourMiB;
+  const ProgramRun Run = ExplainThroughPipe(
+      Dir, {"--color=never"},
+      [](int Pipe) {
+        const std::string Blanks(1 << 20, ' ');
+        bool Open = WriteAll(Pipe, "1\n");
+        for (int Megabyte = 0; Megabyte < 100 && Open; ++Megabyte)
+          Open = WriteAll(Pipe, Blanks);
+        EXPECT_TRUE(Open && WriteAll(Pipe, "0 0 1 1\n")) << "the explainer stopped reading";
+      },
+      Small);
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Out.rfind("result: the job would write 1 to Taldevon.SOL (1 rectangle, "
+                          "0 warnings)\n",
+                          0),
+            0u)
+      << Run.Out << Run.Err;
+}
+
+// Blanks without end (NUL separates numbers for the job): the explainer reads on, as the job
+// would, in memory that does not grow with what it has read.
+TEST(ExplainStreaming, AnEndlessInputInSmallMemory) {
+  if (endtoend::BuiltWithAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer's own memory would be measured, not the explainer's";
+  ScratchFolder Dir;
+  std::optional<std::uint64_t> Resident;
+  endtoend::Launch Watched;
+  Watched.WhileRunning = [&Resident](pid_t Started) {
+    std::this_thread::sleep_for(2s);
+    Resident = ResidentBytes(Started);
+    kill(Started, SIGKILL);
+  };
+  const ProgramRun Run = Explain(Dir, {"/dev/zero"}, Watched);
+  ASSERT_TRUE(Resident.has_value())
+      << "the explainer ended on an input without end: " << Run.Out << Run.Err;
+  EXPECT_LT(*Resident, SixtyFourMiB);
+  EXPECT_EQ(Run.ExitCode, -1) << "ended by the test";
+}
+
+std::string Rectangles(int Count, int Lines) {
+  std::string Bytes = std::to_string(Count) + "\n";
+  for (int Index = 0; Index < Lines; ++Index)
+    Bytes += std::to_string(Index) + " 0 " + std::to_string(Index + 1) + " 1\n";
+  return Bytes;
+}
+
+const minijson::Value *WarningOf(const minijson::Value &Report, const std::string &Kind) {
+  for (const minijson::Value &Warning : Report["warnings"].Items)
+    if (Warning["kind"].Text == Kind)
+      return &Warning;
+  return nullptr;
+}
+
+// The count a file needs is known only from all of it: a pipe is read no further than the job
+// reads it, and lines that are not rectangles are not counted as rectangles.
+TEST(ExplainStreaming, TheCountToMakeIsGivenOnlyFromTheWholeFile) {
+  const std::string Thousand = Rectangles(10, 1000);
+  const struct {
+    const char *Name;
+    std::string Bytes;
+    bool ThroughPipe;
+    std::vector<std::string> Holds, Lacks;
+    std::optional<std::string> Replacement; // of the count's two digits, when the fix is certain
+  } Cases[] = {
+      {"a file",
+       Thousand,
+       false,
+       {"[unread-rectangles]", "help: the file holds 1000 rectangles: if all of them are meant, "
+                               "make the count 1000\n"},
+       {"at least"},
+       "1000"},
+      {"a pipe",
+       Thousand,
+       true,
+       {"[unread-rectangles]", "help: the file holds at least "},
+       {"make the count"},
+       std::nullopt},
+      {"a file whose last line is not a rectangle",
+       "1\n0 0 1 1\nhello\n",
+       false,
+       {"[unread-rectangles]"},
+       {"make the count"},
+       std::nullopt},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    for (const bool Json : {false, true}) {
+      ScratchFolder Dir;
+      const std::vector<std::string> Form = {Json ? "--json" : "--color=never"};
+      ProgramRun Run;
+      if (Case.ThroughPipe) {
+        Run = ExplainThroughPipe(Dir, Form, [&Case](int Pipe) { WriteAll(Pipe, Case.Bytes); });
+      } else {
+        Dir.Write("Taldevon.DAT", Case.Bytes);
+        Run = Explain(Dir, Form);
+      }
+      EXPECT_EQ(Run.ExitCode, 1) << Run.Err;
+      if (!Json) {
+        for (const std::string &Part : Case.Holds)
+          EXPECT_TRUE(Holds(Run.Out, Part)) << Part << " in\n" << Run.Out;
+        for (const std::string &Part : Case.Lacks)
+          EXPECT_FALSE(Holds(Run.Out, Part)) << Part << " in\n" << Run.Out;
+        continue;
+      }
+      try {
+        const minijson::Value Report = minijson::Parse(Run.Out);
+        const minijson::Value *Unread = WarningOf(Report, "unread-rectangles");
+        ASSERT_NE(Unread, nullptr) << Run.Out;
+        const minijson::Value &Fix = (*Unread)["fix"];
+        EXPECT_EQ(Fix.IsNull(), !Case.Replacement) << Run.Out;
+        if (Case.Replacement && !Fix.IsNull()) {
+          EXPECT_EQ(Fix["offset"].Integer(), 0);
+          EXPECT_EQ(Fix["length"].Integer(), 2);
+          EXPECT_EQ(Fix["replacement"].Text, *Case.Replacement);
+        }
+      } catch (const std::exception &Error) {
+        ADD_FAILURE() << Error.what() << " in " << Run.Out;
+      }
+    }
+  }
+}
+
+// What the job never reads is not diagnosed, and the error that stops it is shown whatever the
+// limit on what is shown.
+TEST(ExplainStreaming, TheStopIsTheLastThingSaidAndAlwaysSaid) {
+  const struct {
+    const char *Name;
+    std::string Bytes;
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Holds, Lacks;
+  } Cases[] = {
+      {"an extra number after the bad one",
+       "1\n0 0 5.0 5 7\n",
+       {},
+       {"[malformed-number]"},
+       {"[extra-numbers]", "warning: "}},
+      {"a warning before the error, one diagnostic shown",
+       "2\n5 5 1 1\n0 0 1 x\n",
+       {"--max-diagnostics=1"},
+       {"[malformed-number]", "'x' is not a valid number"},
+       {}},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ScratchFolder Dir;
+    Dir.Write("Taldevon.DAT", Case.Bytes);
+    std::vector<std::string> Arguments = Case.Arguments;
+    Arguments.push_back("--color=never");
+    const ProgramRun Run = Explain(Dir, Arguments);
+    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_EQ(Run.Out.rfind("stop: the job would stop with run-time error 106", 0), 0u) << Run.Out;
+    for (const std::string &Part : Case.Holds)
+      EXPECT_TRUE(Holds(Run.Out, Part)) << Part << " in\n" << Run.Out;
+    for (const std::string &Part : Case.Lacks)
+      EXPECT_FALSE(Holds(Run.Out, Part)) << Part << " in\n" << Run.Out;
+    const minijson::Value Report = minijson::Parse(Explain(Dir, {"--json"}).Out);
+    EXPECT_EQ(Report["errors"].Items.size(), 1u);
+    if (Case.Arguments.empty()) {
+      EXPECT_TRUE(Report["warnings"].Items.empty()) << "nothing after the stop";
+    }
+  }
+}
+
+} // namespace

@@ -272,6 +272,13 @@ int main(int Argc, char **Argv) {
   const bool PictureOnOutput = Chosen.Picture == "-";
   Chosen.Report.Color = !PictureOnOutput && UseColor(Chosen.Color);
 
+  // Standard input is read from the descriptor the process holds, not opened again by name.
+  HostServices Services = *Host;
+  if (FromInput)
+    Services.OpenExisting = [](const char *, FileHandle *Handle) {
+      return OpenStandardInput(Handle);
+    };
+  const ScopedHost ReadingInput(Services);
   const Explanation Explained = ExplainFile(Input, ErrorIsTerminal());
   int Status = ExplainStatus(Explained, Chosen.Report);
   StreamSink Report(PictureOnOutput ? stderr : stdout);

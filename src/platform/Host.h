@@ -76,6 +76,12 @@ std::int32_t PredictCreate(const char *Name, bool *Certain);
 // A name that opens the process's standard input as a file, or nullptr where the host has none.
 const char *StandardInputName();
 
+// The process's standard input as a file handle of its own, taken from the descriptor the
+// process already holds rather than opened again by name: a FIFO opened again would wait for a
+// writer that may be gone. 0 or the host's code; where the host has no such name, its code for
+// an unsupported request.
+std::int32_t OpenStandardInput(FileHandle *Handle);
+
 // Where Address lies relative to the start of the loaded program image, so that the same code
 // gets the same number in every run whatever address the loader chose.
 std::uintptr_t CodeOffset(const void *Address);

@@ -218,6 +218,14 @@ void PrepareProcess() {
 
 const char *StandardInputName() { return "/dev/stdin"; }
 
+std::int32_t OpenStandardInput(FileHandle *Handle) {
+  const int Fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (Fd < 0)
+    return LastError();
+  *Handle = Fd;
+  return 0;
+}
+
 bool OutputIsColorTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 std::uintptr_t CodeOffset(const void *Address) {

@@ -127,6 +127,8 @@ void PrepareProcess() {}
 // keyboard instead of what was piped in.
 const char *StandardInputName() { return nullptr; }
 
+std::int32_t OpenStandardInput(FileHandle *) { return ERROR_NOT_SUPPORTED; }
+
 // A console shows escapes only once asked to, and an older one never: no colour is the safe
 // answer.
 bool OutputIsColorTerminal() { return false; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 #include "area/CoordTable.h"
@@ -32,6 +33,12 @@ constexpr std::int32_t RowWordGroups = (RowWords + 63) / 64;
 // LowY..HighY-1, 1-based. Empty when Low >= High on either axis.
 struct CellSpan {
   std::int32_t LowX, HighX, LowY, HighY;
+
+  // The same cells 0-based, both ends included, as the grid counts them.
+  std::int32_t FirstRow() const { return LowX - 1; }
+  std::int32_t LastRow() const { return HighX - 2; }
+  std::int32_t FirstColumn() const { return LowY - 1; }
+  std::int32_t LastColumn() const { return HighY - 2; }
 };
 
 // One span per rectangle, in file order: rectangle k at index k, 1..MaxSpans.
@@ -48,20 +55,17 @@ struct SpanTable {
   }
 };
 
-// Covered: the flags of the band at hand, and of the columns that rectangles cover over the
-// whole height of blocks of bands. A cell of the band is covered when its bit is set in its own
-// row or in FullHeight, which holds what rectangles cover over the band's whole height once for
-// all its rows: the whole grid as bytes would take 400 MB, a band of bits takes 160 KB and stays
-// in the cache.
-// Covered: the flags of the band at hand, and of the columns that rectangles cover over the
-// whole height of blocks of bands. A cell of the band is covered when its bit is set in its own
-// row or in FullHeight, which holds what rectangles cover over the band's whole height once for
-// all its rows: the whole grid as bytes would take 400 MB, a band of bits takes 160 KB and stays
-// in the cache. Rows of bits lie as close together as the grid's own width allows, Words words
-// apart, so that a small grid touches few pages.
+// The flags of the band at hand, and of the columns that rectangles cover over the whole height
+// of blocks of bands. A cell of the band is covered when its bit is set in its own row or in
+// FullHeight, which holds what rectangles cover over the band's whole height once for all its
+// rows: the whole grid as bytes would take 400 MB, a band of bits takes 160 KB and stays in the
+// cache. Rows of bits lie as close together as the grid's own width allows, Stride words apart
+// (set by Lay), so that a small grid touches few pages; the grid alone says where a row starts.
+// What rectangles cover over the whole height of a block of bands is kept as the block's runs of
+// columns, in the schedule: a block's row of bits would mostly be zeros.
 struct BandGrid {
   // The band's own rows, the flags of rectangles with an edge inside the band: bit c of word w
-  // of row r, Rows[r * Words + w], is cell (first row of the band + r, 64 * w + c), 0-based.
+  // of BandRow(r) is cell (first row of the band + r, 64 * w + c), 0-based.
   std::uint64_t Rows[BandHeight * RowWords];
   // Bit w of group g: word 64 * g + w of the row may hold a flag. Only those words are read.
   std::uint64_t RowWordsUsed[BandHeight][RowWordGroups];
@@ -70,14 +74,18 @@ struct BandGrid {
   std::uint64_t FullWords[RowWordGroups];
   // The heights of the columns set in each word of FullHeight, modulo 2^32.
   std::uint32_t FullHeightOfWord[RowWords];
-  // Block k's row, from Blocks[k * Words]: the columns some rectangle covers over the whole
-  // height of every band of the block. A band's full-height row is what the blocks holding it
-  // cover: the blocks on its way to the root.
-  std::uint64_t Blocks[MaxBlocks * RowWords];
-  // Row d, from Path[d * Words]: what the blocks of depth 0..d on the band's way to the root
-  // cover together. The next band shares the upper part of the way, and only the rest is worked
-  // out again.
+  // PathRow(d): what the blocks of depth 0..d on the band's way to the root cover together. The
+  // next band shares the upper part of the way, and only the rest is worked out again.
   std::uint64_t Path[(BandTreeDepth + 1) * RowWords];
+  // Words from one row to the next in Rows and Path: as many as a row of the grid at hand needs.
+  std::int32_t Stride;
+
+  void Lay(std::int32_t Columns) { Stride = (Columns + 63) / 64; }
+  std::uint64_t *BandRow(std::int32_t Row) { return Rows + std::ptrdiff_t{Row} * Stride; }
+  const std::uint64_t *BandRow(std::int32_t Row) const {
+    return Rows + std::ptrdiff_t{Row} * Stride;
+  }
+  std::uint64_t *PathRow(std::int32_t Level) { return Path + std::ptrdiff_t{Level} * Stride; }
 };
 
 // Which rectangles reach which band, and which blocks of bands each spans from top to bottom.
@@ -93,6 +101,13 @@ struct BandSchedule {
   // column: InBlock[BlockStart[k]..BlockStart[k + 1] - 1].
   std::int32_t BlockStart[MaxBlocks + 1];
   std::int32_t InBlock[MaxBlocksPerRectangle * MaxSpans];
+  // The columns they cover together, merged into runs, in ascending order: Runs[RunStart[k]..
+  // RunStart[k + 1] - 1] for block k, never more than its rectangles.
+  struct ColumnRun {
+    std::int32_t Low, High;
+  };
+  std::int32_t RunStart[MaxBlocks + 1];
+  ColumnRun Runs[MaxBlocksPerRectangle * MaxSpans];
   // The rectangles in ascending order of their first column.
   std::int32_t ByFirstColumn[MaxSpans];
   // Counting-sort tallies, by band, by block and by first column.

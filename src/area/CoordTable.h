@@ -19,10 +19,3 @@ struct CoordTable {
     return Entry[Index - 1];
   }
 };
-
-// Distinct[Index + 1] - Distinct[Index]. Wraps modulo 2^32 on purpose: an interval wider than
-// 2^31 still gives the right area modulo 2^32, which is all the result keeps.
-inline std::uint32_t IntervalLength(const CoordTable &Distinct, std::int32_t Index) {
-  return static_cast<std::uint32_t>(Distinct[Index + 1]) -
-         static_cast<std::uint32_t>(Distinct[Index]);
-}

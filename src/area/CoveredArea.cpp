@@ -49,34 +49,54 @@ std::int32_t CountBits(std::uint64_t Bits) {
 std::uint64_t RunStarts(std::uint64_t Bits) { return Bits & ~(Bits << 1); }
 std::uint64_t RunEnds(std::uint64_t Bits) { return Bits & ~(Bits >> 1); }
 
+// A stable counting sort of what ForEach hands out, each item with a key 0..Keys-1:
+// Place(Position, Item) puts each item where it goes. Starts, when given, receives where each
+// key's items begin, Starts[Keys] their total. Tally is working storage of Keys entries.
+template <typename ForEachItem, typename PlaceItem>
+void CountingSort(std::int32_t Keys, std::int32_t *Tally, std::int32_t *Starts, ForEachItem ForEach,
+                  PlaceItem Place) {
+  std::fill(Tally, Tally + Keys, 0);
+  ForEach([&](std::int32_t Key, auto) { ++Tally[Key]; });
+  std::int32_t Start = 0;
+  for (std::int32_t Key = 0; Key < Keys; ++Key) {
+    const std::int32_t Here = Tally[Key];
+    Tally[Key] = Start;
+    if (Starts != nullptr)
+      Starts[Key] = Start;
+    Start += Here;
+  }
+  if (Starts != nullptr)
+    Starts[Keys] = Start;
+  ForEach([&](std::int32_t Key, auto Item) { Place(Tally[Key]++, Item); });
+}
+
 } // namespace
 
 BandSweep::BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
-                     BandSchedule &Schedule, BandGrid &Covered)
+                     BandSchedule &Schedule, BandGrid &Covered, MarkingPath Path)
     : Spans(Spans), Count(Count), X(&Lists.X[1]), Y(&Lists.Y[1]),
       Rows(std::max(Lists.XCount - 1, 0)), Columns(std::max(Lists.YCount - 1, 0)),
-      Words((Columns + 63) / 64), Bands((Rows + BandHeight - 1) / BandHeight),
+      Bands((Rows + BandHeight - 1) / BandHeight),
       Depth(static_cast<std::int32_t>(
           std::bit_width(static_cast<std::uint32_t>(std::max(Bands, 1) - 1)))),
-      Leaves(1 << Depth), Schedule(Schedule), Covered(Covered) {
+      Leaves(1 << Depth), Schedule(Schedule), Covered(Covered), Path(Path) {
   assert(0 <= Count && Count <= MaxSpans);
   assert(0 <= Lists.XCount && Lists.XCount <= MaxPoints && 0 <= Lists.YCount &&
          Lists.YCount <= MaxPoints);
+  Covered.Lay(Columns);
   OrderByFirstColumn();
   ScheduleByBand();
   ScheduleByBlock();
-  PaintBlocks();
+  MergeBlocks();
 }
 
 BandSweep::~BandSweep() {
-  for (std::int32_t Block = 1; Block < 2 * Leaves; ++Block)
-    if (Schedule.BlockStart[Block + 1] > Schedule.BlockStart[Block])
-      std::fill_n(BlockRow(Block), Words, 0);
-  for (std::int32_t Level = 0; Level <= Depth; ++Level)
-    std::fill_n(PathRow(Level), Words, 0);
+  const std::int32_t Words = Covered.Stride;
+  std::fill_n(Covered.Path, std::ptrdiff_t{Depth + 1} * Words, 0);
   std::fill(Covered.FullHeight, Covered.FullHeight + Words, 0);
   std::fill(Covered.FullHeightOfWord, Covered.FullHeightOfWord + Words, 0);
   std::fill(Covered.FullWords, Covered.FullWords + RowWordGroups, 0);
+  Covered.Stride = 0;
 }
 
 bool BandSweep::CoversNothing(const CellSpan &Span) {
@@ -88,57 +108,51 @@ bool BandSweep::CoversNothing(const CellSpan &Span) {
 // both edges share the band, in order of first column: a counting sort by band, counted in
 // Tally first.
 void BandSweep::ScheduleByBand() {
-  std::int32_t *Tally = Schedule.Tally;
-  std::fill(Tally, Tally + Bands + 1, 0);
+  struct EdgePart {
+    std::int32_t Band;
+    const CellSpan *Span;
+  };
   auto ForEachEdgeBand = [&](auto Take) {
     for (std::int32_t Place = 0; Place < Scheduled; ++Place) {
       const CellSpan &Span = Spans[Schedule.ByFirstColumn[Place]];
       assert(1 <= Span.LowX && Span.HighX <= Rows + 1 && 1 <= Span.LowY &&
              Span.HighY <= Columns + 1);
       const FullBands Full = FullBandsOf(Span);
-      const std::int32_t Low = (Span.LowX - 1) / BandHeight, High = (Span.HighX - 2) / BandHeight;
+      const std::int32_t Low = Span.FirstRow() / BandHeight, High = Span.LastRow() / BandHeight;
       const bool LowPartly = Low < Full.FirstFull;
       const bool HighPartly = High > Full.LastFull;
       if (LowPartly)
-        Take(Low, Span);
+        Take(Low, EdgePart{Low, &Span});
       if (HighPartly && !(High == Low && LowPartly))
-        Take(High, Span);
+        Take(High, EdgePart{High, &Span});
     }
   };
-  ForEachEdgeBand([&](std::int32_t Band, const CellSpan &) { ++Tally[Band]; });
-  std::int32_t Start = 0;
-  for (std::int32_t Band = 0; Band <= Bands; ++Band) {
-    Schedule.BandStart[Band] = Start;
-    Start += Tally[Band];
-    Tally[Band] = 0;
-  }
-  ForEachEdgeBand([&](std::int32_t Band, const CellSpan &Span) {
-    const std::int32_t First = FirstRow(Band);
-    Schedule.AtBand[Schedule.BandStart[Band] + Tally[Band]++] = {
-        std::max(Span.LowX - 1, First) - First, std::min(Span.HighX - 2, LastRow(Band)) - First,
-        Span.LowY - 1, Span.HighY - 2};
-  });
+  CountingSort(Bands, Schedule.Tally, Schedule.BandStart, ForEachEdgeBand,
+               [&](std::int32_t Position, EdgePart Part) {
+                 const std::int32_t First = FirstRow(Part.Band);
+                 Schedule.AtBand[Position] = {std::max(Part.Span->FirstRow(), First) - First,
+                                              std::min(Part.Span->LastRow(), LastRow(Part.Band)) -
+                                                  First,
+                                              Part.Span->FirstColumn(), Part.Span->LastColumn()};
+               });
 }
 
 // A counting sort by first column, so that each block's rectangles come in that order and merge
 // into runs as they come.
 void BandSweep::OrderByFirstColumn() {
-  std::int32_t *Tally = Schedule.Tally;
-  std::fill(Tally, Tally + Columns + 1, 0);
-  for (std::int32_t Rectangle = 1; Rectangle <= Count; ++Rectangle)
-    if (!CoversNothing(Spans[Rectangle]))
-      ++Tally[Spans[Rectangle].LowY - 1];
-  for (std::int32_t Column = 0, Start = 0; Column <= Columns; ++Column) {
-    const std::int32_t Here = Tally[Column];
-    Tally[Column] = Start;
-    Start += Here;
-  }
   Scheduled = 0;
   for (std::int32_t Rectangle = 1; Rectangle <= Count; ++Rectangle)
-    if (!CoversNothing(Spans[Rectangle])) {
-      Schedule.ByFirstColumn[Tally[Spans[Rectangle].LowY - 1]++] = Rectangle;
-      ++Scheduled;
-    }
+    Scheduled += CoversNothing(Spans[Rectangle]) ? 0 : 1;
+  CountingSort(
+      Columns, Schedule.Tally, nullptr,
+      [&](auto Take) {
+        for (std::int32_t Rectangle = 1; Rectangle <= Count; ++Rectangle)
+          if (!CoversNothing(Spans[Rectangle]))
+            Take(Spans[Rectangle].FirstColumn(), Rectangle);
+      },
+      [&](std::int32_t Position, std::int32_t Rectangle) {
+        Schedule.ByFirstColumn[Position] = Rectangle;
+      });
 }
 
 // The bands First..Last as the fewest aligned blocks, at most two of each size, bottom up.
@@ -156,9 +170,6 @@ void BandSweep::ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Ta
 // Each rectangle goes to the blocks that make up the bands it spans from top to bottom, in
 // order of first column: a counting sort by block.
 void BandSweep::ScheduleByBlock() {
-  std::int32_t *Tally = Schedule.Tally;
-  const std::int32_t Blocks = 2 * Leaves;
-  std::fill(Tally, Tally + Blocks, 0);
   auto ForEachSpannedBlock = [&](auto Take) {
     for (std::int32_t Place = 0; Place < Scheduled; ++Place) {
       const std::int32_t Rectangle = Schedule.ByFirstColumn[Place];
@@ -168,39 +179,36 @@ void BandSweep::ScheduleByBlock() {
                      [&](std::int32_t Block) { Take(Block, Rectangle); });
     }
   };
-  ForEachSpannedBlock([&](std::int32_t Block, std::int32_t) { ++Tally[Block]; });
-  std::int32_t Start = 0;
-  for (std::int32_t Block = 0; Block < Blocks; ++Block) {
-    Schedule.BlockStart[Block] = Start;
-    Start += Tally[Block];
-    Tally[Block] = 0;
-  }
-  Schedule.BlockStart[Blocks] = Start;
-  ForEachSpannedBlock([&](std::int32_t Block, std::int32_t Rectangle) {
-    Schedule.InBlock[Schedule.BlockStart[Block] + Tally[Block]++] = Rectangle;
-  });
+  CountingSort(2 * Leaves, Schedule.Tally, Schedule.BlockStart, ForEachSpannedBlock,
+               [&](std::int32_t Position, std::int32_t Rectangle) {
+                 Schedule.InBlock[Position] = Rectangle;
+               });
 }
 
-// Each block's rectangles, taken in order of their first columns, merge into runs before any
-// bit is set: a column that many rectangles cover is set once, not once for each of them.
-void BandSweep::PaintBlocks() {
-  for (std::int32_t Block = 1; Block < 2 * Leaves; ++Block) {
-    std::uint64_t *Row = BlockRow(Block);
+// Each block's rectangles, taken in order of their first columns, merge into runs once: a column
+// that many rectangles cover is in one run, not in one for each of them, and a block costs its
+// runs, not a row of bits that would mostly be zeros.
+void BandSweep::MergeBlocks() {
+  std::int32_t Kept = 0;
+  for (std::int32_t Block = 0; Block < 2 * Leaves; ++Block) {
+    Schedule.RunStart[Block] = Kept;
     std::int32_t RunLow = 0, RunHigh = -1;
     for (std::int32_t Index = Schedule.BlockStart[Block]; Index < Schedule.BlockStart[Block + 1];
          ++Index) {
       const CellSpan &Span = Spans[Schedule.InBlock[Index]];
-      const std::int32_t Low = Span.LowY - 1, High = Span.HighY - 2;
-      if (Low > RunHigh + 1) {
-        SetColumns(Row, RunLow, RunHigh);
-        RunLow = Low;
-        RunHigh = High;
+      if (Span.FirstColumn() > RunHigh + 1) {
+        if (RunHigh >= RunLow)
+          Schedule.Runs[Kept++] = {RunLow, RunHigh};
+        RunLow = Span.FirstColumn();
+        RunHigh = Span.LastColumn();
       } else {
-        RunHigh = std::max(RunHigh, High);
+        RunHigh = std::max(RunHigh, Span.LastColumn());
       }
     }
-    SetColumns(Row, RunLow, RunHigh);
+    if (RunHigh >= RunLow)
+      Schedule.Runs[Kept++] = {RunLow, RunHigh};
   }
+  Schedule.RunStart[2 * Leaves] = Kept;
 }
 
 std::int32_t BandSweep::LastRow(std::int32_t Band) const {
@@ -208,7 +216,7 @@ std::int32_t BandSweep::LastRow(std::int32_t Band) const {
 }
 
 BandSweep::FullBands BandSweep::FullBandsOf(const CellSpan &Span) const {
-  const std::int32_t First = Span.LowX - 1, Last = Span.HighX - 2;
+  const std::int32_t First = Span.FirstRow(), Last = Span.LastRow();
   const std::int32_t FirstBand = First / BandHeight, LastBand = Last / BandHeight;
   return {First == FirstRow(FirstBand) ? FirstBand : FirstBand + 1,
           Last == LastRow(LastBand) ? LastBand : LastBand - 1};
@@ -224,11 +232,7 @@ void BandSweep::MarkBand(std::int32_t Band) {
   const BandSchedule::BandPart *Parts = Schedule.AtBand + Schedule.BandStart[Band];
   const std::int32_t PartCount = Schedule.BandStart[Band + 1] - Schedule.BandStart[Band];
   const std::int32_t BandRows = LastRow(Band) - FirstRow(Band) + 1;
-  std::int64_t OneByOne = 0;
-  for (std::int32_t Index = 0; Index < PartCount; ++Index)
-    OneByOne += std::int64_t{Parts[Index].Bottom - Parts[Index].Top + 1} *
-                (Parts[Index].HighColumn / 64 - Parts[Index].LowColumn / 64 + 1);
-  if (OneByOne <= std::int64_t{BandRows} * (PartCount + Words)) {
+  if (MarkPartByPart(Parts, PartCount, BandRows)) {
     for (std::int32_t Index = 0; Index < PartCount; ++Index)
       MarkColumns(Parts[Index].Top, Parts[Index].Bottom, Parts[Index].LowColumn,
                   Parts[Index].HighColumn);
@@ -252,20 +256,38 @@ void BandSweep::MarkBand(std::int32_t Band) {
   }
 }
 
+// Part by part costs each part's rows times its words; row by row costs a pass over the parts
+// and a row's words for every row.
+bool BandSweep::MarkPartByPart(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
+                               std::int32_t BandRows) const {
+  if (Path != MarkingPath::Cheaper)
+    return Path == MarkingPath::PartByPart;
+  std::int64_t OneByOne = 0;
+  for (std::int32_t Index = 0; Index < PartCount; ++Index)
+    OneByOne += std::int64_t{Parts[Index].Bottom - Parts[Index].Top + 1} *
+                (Parts[Index].HighColumn / 64 - Parts[Index].LowColumn / 64 + 1);
+  return OneByOne <= std::int64_t{BandRows} * (PartCount + Covered.Stride);
+}
+
 // The band's full-height row: what the blocks on its way to the root cover. Only the part of
 // the way below where it leaves the previous band's is worked out again, and only the words
 // that change have their heights worked out again, from the columns they gain and lose.
 void BandSweep::BuildFullHeight(std::int32_t Band) {
+  const std::int32_t Words = Covered.Stride;
   const std::int32_t Leaf = Leaves + Band;
+  // Band 0 shares nothing with a band before it: its leaf, a power of two, gives level 0.
   const std::int32_t Shared = Depth - std::countr_zero(static_cast<std::uint32_t>(Leaf));
-  for (std::int32_t Level = Band == 0 ? 0 : Shared; Level <= Depth; ++Level) {
-    const std::uint64_t *Block = BlockRow(Leaf >> (Depth - Level));
-    const std::uint64_t *Above = Level > 0 ? PathRow(Level - 1) : nullptr;
-    std::uint64_t *Way = PathRow(Level);
-    for (std::int32_t Word = 0; Word < Words; ++Word)
-      Way[Word] = (Above != nullptr ? Above[Word] : 0) | Block[Word];
+  for (std::int32_t Level = Shared; Level <= Depth; ++Level) {
+    std::uint64_t *Way = Covered.PathRow(Level);
+    if (Level > 0)
+      std::copy_n(Covered.PathRow(Level - 1), Words, Way);
+    else
+      std::fill_n(Way, Words, 0);
+    const std::int32_t Block = Leaf >> (Depth - Level);
+    for (std::int32_t Run = Schedule.RunStart[Block]; Run < Schedule.RunStart[Block + 1]; ++Run)
+      SetColumns(Way, Schedule.Runs[Run].Low, Schedule.Runs[Run].High);
   }
-  const std::uint64_t *Now = PathRow(Depth);
+  const std::uint64_t *Now = Covered.PathRow(Depth);
   for (std::int32_t Word = 0; Word < Words; ++Word) {
     const std::uint64_t Before = Covered.FullHeight[Word];
     if (Now[Word] == Before)
@@ -300,7 +322,7 @@ void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t 
       Covered.RowWordsUsed[Row][Group] |= Open;
       for (std::uint64_t Bits = Open; Bits != 0; Bits &= Bits - 1) {
         const std::int32_t Word = Group * 64 + std::countr_zero(Bits);
-        BandRow(Row)[Word] |= RangeInWord(Word, Low, High);
+        Covered.BandRow(Row)[Word] |= RangeInWord(Word, Low, High);
       }
     }
   }
@@ -309,18 +331,18 @@ void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t 
 bool BandSweep::IsFlagged(std::int32_t RowInBand, std::int32_t Column) const {
   assert(0 <= RowInBand && RowInBand < BandHeight && 0 <= Column && Column < Columns);
   const std::uint64_t Bit = std::uint64_t{1} << (Column % 64);
-  return ((BandRow(RowInBand)[Column / 64] | Covered.FullHeight[Column / 64]) & Bit) != 0;
+  return ((Covered.BandRow(RowInBand)[Column / 64] | Covered.FullHeight[Column / 64]) & Bit) != 0;
 }
 
 // The heights of the columns set in word Word, modulo 2^32: for each run, the y value after its
 // last column less the y value at its first.
 std::uint32_t BandSweep::HeightsOf(std::int32_t Word, std::uint64_t Bits) const {
-  const auto *Values = reinterpret_cast<const std::uint32_t *>(Y) + std::ptrdiff_t{Word} * 64;
+  const std::int32_t First = Word * 64;
   std::uint32_t Heights = 0;
   for (std::uint64_t Ends = RunEnds(Bits); Ends != 0; Ends &= Ends - 1)
-    Heights += Values[std::countr_zero(Ends) + 1];
+    Heights += YAt(First + std::countr_zero(Ends) + 1);
   for (std::uint64_t Starts = RunStarts(Bits); Starts != 0; Starts &= Starts - 1)
-    Heights -= Values[std::countr_zero(Starts)];
+    Heights -= YAt(First + std::countr_zero(Starts));
   return Heights;
 }
 
@@ -329,14 +351,14 @@ std::uint32_t BandSweep::HeightsOf(std::int32_t Word, std::uint64_t Bits) const 
 // runs: a row that fills what the full-height row leaves open between its own columns would
 // otherwise cost a run per column.
 std::uint32_t BandSweep::HeightsOfNew(std::int32_t Word, std::uint64_t New) const {
-  const auto *Values = reinterpret_cast<const std::uint32_t *>(Y) + std::ptrdiff_t{Word} * 64;
+  const std::int32_t First = Word * 64;
   const std::uint64_t Starts = RunStarts(New);
   if ((Starts & (Starts - 1)) == 0)
-    return Values[64 - std::countl_zero(New)] - Values[std::countr_zero(New)];
+    return YAt(First + 64 - std::countl_zero(New)) - YAt(First + std::countr_zero(New));
   const std::uint64_t Whole = New | Covered.FullHeight[Word];
   // A row that fills its word with the full-height row: the word's heights telescope.
   if (Whole == RangeInWord(Word, 0, Columns - 1))
-    return Values[std::min(Columns - Word * 64, 64)] - Values[0] - Covered.FullHeightOfWord[Word];
+    return YAt(First + std::min(Columns - First, 64)) - YAt(First) - Covered.FullHeightOfWord[Word];
   if (CountBits(Starts) <= CountBits(RunStarts(Whole)))
     return HeightsOf(Word, New);
   return HeightsOf(Word, Whole) - Covered.FullHeightOfWord[Word];
@@ -345,10 +367,9 @@ std::uint32_t BandSweep::HeightsOfNew(std::int32_t Word, std::uint64_t New) cons
 std::uint32_t BandSweep::SumBand(std::int32_t Band) {
   assert(0 <= Band && Band < Bands);
   const std::int32_t First = FirstRow(Band), Last = LastRow(Band);
-  const auto *Widths = reinterpret_cast<const std::uint32_t *>(X);
   // Wraps modulo 2^32 on purpose, like every product and sum here: the result keeps the low 32
   // bits, and each step is exact modulo 2^32.
-  std::uint32_t Area = (Widths[Last + 1] - Widths[First]) * FullHeightHeights;
+  std::uint32_t Area = (XAt(Last + 1) - XAt(First)) * FullHeightHeights;
   for (std::int32_t Row = 0; Row <= Last - First; ++Row) {
     std::uint32_t Heights = 0;
     for (std::int32_t Group = 0; Group < RowWordGroups; ++Group) {
@@ -358,13 +379,13 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
       Covered.RowWordsUsed[Row][Group] = 0;
       for (; Used != 0; Used &= Used - 1) {
         const std::int32_t Word = Group * 64 + std::countr_zero(Used);
-        const std::uint64_t New = BandRow(Row)[Word] & ~Covered.FullHeight[Word];
-        BandRow(Row)[Word] = 0;
+        const std::uint64_t New = Covered.BandRow(Row)[Word] & ~Covered.FullHeight[Word];
+        Covered.BandRow(Row)[Word] = 0;
         if (New != 0)
           Heights += HeightsOfNew(Word, New);
       }
     }
-    Area += (Widths[First + Row + 1] - Widths[First + Row]) * Heights;
+    Area += (XAt(First + Row + 1) - XAt(First + Row)) * Heights;
   }
   return Area;
 }

@@ -23,13 +23,18 @@ std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count,
                               const DistinctTables &Lists, BandSchedule &Schedule,
                               BandGrid &Covered);
 
+// How a band's edge parts are marked: each on its own, or merged row by row into runs so that a
+// cell is set once however many parts cover it. Cheaper picks, band by band, the one that its
+// estimate says costs less; the others are there so that tests run both on the same shapes.
+enum class MarkingPath { Cheaper, PartByPart, RowByRow };
+
 // The sum one band at a time, for SumCoveredCells and for tests that look at a band's flags
 // between its marking and its sum. Bands are taken in ascending order, each marked and then
 // summed before the next.
 class BandSweep {
 public:
   BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
-            BandSchedule &Schedule, BandGrid &Covered);
+            BandSchedule &Schedule, BandGrid &Covered, MarkingPath Path = MarkingPath::Cheaper);
   // Leaves Covered zero again, for the next sweep on the same storage.
   ~BandSweep();
   BandSweep(const BandSweep &) = delete;
@@ -56,20 +61,13 @@ private:
   void ScheduleByBand();
   void OrderByFirstColumn();
   void ScheduleByBlock();
-  void PaintBlocks();
+  void MergeBlocks();
   template <typename TakeBlock>
   void ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Take) const;
   FullBands FullBandsOf(const CellSpan &Span) const;
   void BuildFullHeight(std::int32_t Band);
-  std::uint64_t *BandRow(std::int32_t Row) const {
-    return Covered.Rows + std::ptrdiff_t{Row} * Words;
-  }
-  std::uint64_t *BlockRow(std::int32_t Block) const {
-    return Covered.Blocks + std::ptrdiff_t{Block} * Words;
-  }
-  std::uint64_t *PathRow(std::int32_t Level) const {
-    return Covered.Path + std::ptrdiff_t{Level} * Words;
-  }
+  bool MarkPartByPart(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
+                      std::int32_t BandRows) const;
   void MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low, std::int32_t High);
   std::uint32_t HeightsOf(std::int32_t Word, std::uint64_t Bits) const;
   std::uint32_t HeightsOfNew(std::int32_t Word, std::uint64_t New) const;
@@ -78,13 +76,18 @@ private:
   std::int32_t Count;
   // The rectangles that cover any cell.
   std::int32_t Scheduled = 0;
-  // The lists from index 1 as plain arrays: X[r + 1] - X[r] is the width of row r.
+  // The lists from index 1 as plain arrays: XAt(r + 1) - XAt(r) is the width of row r.
   const std::int32_t *X;
   const std::int32_t *Y;
-  std::int32_t Rows, Columns, Words, Bands;
+  // A list's value as the unsigned number whose differences are its intervals' lengths, modulo
+  // 2^32: an interval wider than 2^31 still gives the right area modulo 2^32.
+  std::uint32_t XAt(std::int32_t Index) const { return static_cast<std::uint32_t>(X[Index]); }
+  std::uint32_t YAt(std::int32_t Index) const { return static_cast<std::uint32_t>(Y[Index]); }
+  std::int32_t Rows, Columns, Bands;
   // The tree of blocks of bands: Leaves = 2^Depth >= Bands.
   std::int32_t Depth, Leaves;
   BandSchedule &Schedule;
   BandGrid &Covered;
+  MarkingPath Path;
   std::uint32_t FullHeightHeights = 0;
 };

@@ -12,11 +12,3 @@
 
 // The address the current function returns to: the place just after its call.
 #define TALDEVON_RETURN_ADDRESS() __builtin_return_address(0)
-
-// Asks for the cache line holding Address ahead of a write to it. Only a hint, but one the
-// compiler must keep: a function whose only effect is a prefetch would otherwise count as pure,
-// and its calls would be dropped. The empty statement gives it an effect and emits nothing.
-inline void PrefetchForWrite(const void *Address) {
-  __builtin_prefetch(Address, 1);
-  asm volatile("" : : "r"(Address));
-}

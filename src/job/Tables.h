@@ -12,6 +12,9 @@ static_assert(MaxSpans == MaxRectangles, "a span for every rectangle the job tak
 
 extern TextFile RectFile;
 extern std::int32_t PointCount;
+// The job's one loop index, the corner at hand while the file is read: the reading routine keeps
+// its own count, and the driver sets this from it so that a debugger or a test sees where the
+// reading stands. Nothing reads it back.
 extern std::int32_t CornerIndex;
 extern CoordTable CornerX, CornerY;
 extern CoordTable SortedX, SortedY;

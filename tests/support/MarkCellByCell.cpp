@@ -3,6 +3,17 @@
 #include <algorithm>
 #include <cassert>
 
+namespace {
+
+// Distinct[Index + 1] - Distinct[Index]. Wraps modulo 2^32 on purpose: an interval wider than
+// 2^31 still gives the right area modulo 2^32, which is all the result keeps.
+std::uint32_t IntervalLength(const CoordTable &Distinct, std::int32_t Index) {
+  return static_cast<std::uint32_t>(Distinct[Index + 1]) -
+         static_cast<std::uint32_t>(Distinct[Index]);
+}
+
+} // namespace
+
 ReferenceGrid::ReferenceGrid(std::int32_t XCount, std::int32_t YCount)
     : Rows(std::max(XCount - 1, 0)), Columns(std::max(YCount - 1, 0)),
       Cells(static_cast<std::size_t>(Rows) * static_cast<std::size_t>(Columns)) {}

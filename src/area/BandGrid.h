@@ -25,6 +25,7 @@ static_assert(MaxLeaves >= MaxBands, "a leaf for every band");
 constexpr std::int32_t MaxBlocks = 2 * MaxLeaves;
 // The bands a rectangle spans from top to bottom make up at most two blocks of each size.
 constexpr std::int32_t MaxBlocksPerRectangle = 2 * BandTreeDepth;
+static_assert(MaxCells - 1 <= INT16_MAX, "a column fits a run's 16 bits");
 // A row of cells as words of 64 columns, and the words of a row as bits.
 constexpr std::int32_t RowWords = (MaxCells + 63) / 64;
 constexpr std::int32_t RowWordGroups = (RowWords + 63) / 64;
@@ -97,16 +98,15 @@ struct BandSchedule {
     // Rows counted from the band's first, columns from the grid's first; both ends included.
     std::int32_t Top, Bottom, LowColumn, HighColumn;
   } AtBand[2 * MaxSpans];
-  // The rectangles spanning block k from top to bottom, in ascending order of their first
-  // column: InBlock[BlockStart[k]..BlockStart[k + 1] - 1].
-  std::int32_t BlockStart[MaxBlocks + 1];
-  std::int32_t InBlock[MaxBlocksPerRectangle * MaxSpans];
-  // The columns they cover together, merged into runs, in ascending order: Runs[RunStart[k]..
-  // RunStart[k + 1] - 1] for block k, never more than its rectangles.
+  // The columns of the rectangles spanning block k from top to bottom, merged into runs in
+  // ascending order: Runs[BlockStart[k]..RunEnd[k] - 1]. Each rectangle is put there by the
+  // counting sort by block, in order of first column, and the block's entries then merge in
+  // place: never more runs than rectangles, at four bytes a run.
   struct ColumnRun {
-    std::int32_t Low, High;
+    std::int16_t Low, High;
   };
-  std::int32_t RunStart[MaxBlocks + 1];
+  std::int32_t BlockStart[MaxBlocks + 1];
+  std::int32_t RunEnd[MaxBlocks];
   ColumnRun Runs[MaxBlocksPerRectangle * MaxSpans];
   // The rectangles in ascending order of their first column.
   std::int32_t ByFirstColumn[MaxSpans];

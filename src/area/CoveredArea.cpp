@@ -167,48 +167,40 @@ void BandSweep::ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Ta
   }
 }
 
-// Each rectangle goes to the blocks that make up the bands it spans from top to bottom, in
-// order of first column: a counting sort by block.
+// Each rectangle's columns go to the blocks that make up the bands it spans from top to bottom,
+// in order of first column: a counting sort by block.
 void BandSweep::ScheduleByBlock() {
   auto ForEachSpannedBlock = [&](auto Take) {
     for (std::int32_t Place = 0; Place < Scheduled; ++Place) {
-      const std::int32_t Rectangle = Schedule.ByFirstColumn[Place];
-      const FullBands Full = FullBandsOf(Spans[Rectangle]);
+      const CellSpan &Span = Spans[Schedule.ByFirstColumn[Place]];
+      const FullBands Full = FullBandsOf(Span);
       if (Full.FirstFull <= Full.LastFull)
         ForEachBlock(Full.FirstFull, Full.LastFull,
-                     [&](std::int32_t Block) { Take(Block, Rectangle); });
+                     [&](std::int32_t Block) { Take(Block, &Span); });
     }
   };
   CountingSort(2 * Leaves, Schedule.Tally, Schedule.BlockStart, ForEachSpannedBlock,
-               [&](std::int32_t Position, std::int32_t Rectangle) {
-                 Schedule.InBlock[Position] = Rectangle;
+               [&](std::int32_t Position, const CellSpan *Span) {
+                 Schedule.Runs[Position] = {static_cast<std::int16_t>(Span->FirstColumn()),
+                                            static_cast<std::int16_t>(Span->LastColumn())};
                });
 }
 
-// Each block's rectangles, taken in order of their first columns, merge into runs once: a column
-// that many rectangles cover is in one run, not in one for each of them, and a block costs its
-// runs, not a row of bits that would mostly be zeros.
+// Each block's columns, taken in order of their first columns, merge into runs in place: a
+// column that many rectangles cover is in one run, not in one for each of them, and a block costs
+// its runs, not a row of bits that would mostly be zeros.
 void BandSweep::MergeBlocks() {
-  std::int32_t Kept = 0;
   for (std::int32_t Block = 0; Block < 2 * Leaves; ++Block) {
-    Schedule.RunStart[Block] = Kept;
-    std::int32_t RunLow = 0, RunHigh = -1;
-    for (std::int32_t Index = Schedule.BlockStart[Block]; Index < Schedule.BlockStart[Block + 1];
-         ++Index) {
-      const CellSpan &Span = Spans[Schedule.InBlock[Index]];
-      if (Span.FirstColumn() > RunHigh + 1) {
-        if (RunHigh >= RunLow)
-          Schedule.Runs[Kept++] = {RunLow, RunHigh};
-        RunLow = Span.FirstColumn();
-        RunHigh = Span.LastColumn();
-      } else {
-        RunHigh = std::max(RunHigh, Span.LastColumn());
-      }
+    std::int32_t Kept = Schedule.BlockStart[Block];
+    for (std::int32_t Index = Kept; Index < Schedule.BlockStart[Block + 1]; ++Index) {
+      const BandSchedule::ColumnRun Next = Schedule.Runs[Index];
+      if (Kept > Schedule.BlockStart[Block] && Next.Low <= Schedule.Runs[Kept - 1].High + 1)
+        Schedule.Runs[Kept - 1].High = std::max(Schedule.Runs[Kept - 1].High, Next.High);
+      else
+        Schedule.Runs[Kept++] = Next;
     }
-    if (RunHigh >= RunLow)
-      Schedule.Runs[Kept++] = {RunLow, RunHigh};
+    Schedule.RunEnd[Block] = Kept;
   }
-  Schedule.RunStart[2 * Leaves] = Kept;
 }
 
 std::int32_t BandSweep::LastRow(std::int32_t Band) const {
@@ -284,7 +276,7 @@ void BandSweep::BuildFullHeight(std::int32_t Band) {
     else
       std::fill_n(Way, Words, 0);
     const std::int32_t Block = Leaf >> (Depth - Level);
-    for (std::int32_t Run = Schedule.RunStart[Block]; Run < Schedule.RunStart[Block + 1]; ++Run)
+    for (std::int32_t Run = Schedule.BlockStart[Block]; Run < Schedule.RunEnd[Block]; ++Run)
       SetColumns(Way, Schedule.Runs[Run].Low, Schedule.Runs[Run].High);
   }
   const std::uint64_t *Now = Covered.PathRow(Depth);

@@ -115,7 +115,8 @@ int main(int Argc, char **Argv) {
                                  static_cast<std::int64_t>(Text.size()))
         ->Unit(benchmark::kMillisecond);
 
-    for (const char *ClassName : {"uniform", "nested", "strips", "tall", "flat", "worst"}) {
+    for (const char *ClassName :
+         {"uniform", "nested", "strips", "tall", "flat", "worst", "shortwide"}) {
       std::vector<Rectangle> Rectangles = GenerateRectangles(ClassName, Count, Seed);
       std::uint32_t Expected = UnionAreaModulo32(Rectangles);
       Prepared.push_back(std::make_unique<PreparedSpans>(PrepareSpans(Rectangles)));

@@ -162,6 +162,56 @@ std::vector<Rectangle> Worst(std::int64_t Count, Random &Rng) {
   }
   return Out;
 }
+
+// Rectangles along the diagonal, each corner past the one before: rectangle k starts where
+// k - 1 ended or further on. Read in file order, both corner tables come to the sort already
+// sorted, the input on which a partition sort that takes its pivot from one end of the range
+// turns quadratic. Neighbours may share an edge, so the distinct lists drop some values.
+std::vector<Rectangle> Ascending(std::int64_t Count, Random &Rng) {
+  constexpr std::int64_t LongestStep = 32;
+  if (Count > (Max - Min) / LongestStep)
+    throw std::invalid_argument("ascending: too many rectangles for the range");
+  std::int64_t Corner = Between(Rng, Min, Max - Count * LongestStep);
+  std::vector<Rectangle> Out;
+  for (std::int64_t Index = 0; Index < Count; ++Index) {
+    const std::int64_t Step = Between(Rng, 16, LongestStep);
+    Out.push_back(
+        Make(Corner, Corner, Corner + Between(Rng, 1, Step), Corner + Between(Rng, 1, Step)));
+    Corner += Step;
+  }
+  return Out;
+}
+
+// Short, wide rectangles in random order: each exactly 20 to 40 rows (x intervals) deep and a
+// quarter to three quarters of the range wide in y, so that nearly every band of 64 rows holds
+// the edges of some fifty rectangles, each over thousands of columns. Rows come in groups of
+// 2 * Deep x values, rectangle j of a group running from the group's value j to value j + Deep,
+// so that each x value is one rectangle's edge and every rectangle spans exactly Deep rows.
+std::vector<Rectangle> ShortWide(std::int64_t Count, Random &Rng) {
+  constexpr std::int64_t Shallowest = 20, Deepest = 40;
+  const std::int64_t Step = (Max - Min) / (2 * Count + 2);
+  const std::int64_t Range = Max - Min;
+  std::vector<Rectangle> Out;
+  for (std::int64_t Slot = 0, Left = Count; Left > 0;) {
+    std::int64_t Deep = std::min(Between(Rng, Shallowest, Deepest), Left);
+    // No shallow group at the end: the last takes what is left, or leaves the next the least.
+    if (Left - Deep < Shallowest)
+      Deep = Left <= Deepest ? Left : Left - Shallowest;
+    for (std::int64_t Index = 0; Index < Deep; ++Index) {
+      // Anywhere within its slot, so that widths vary while the order of the x values holds.
+      const std::int64_t X1 = Min + (Slot + Index) * Step + Between(Rng, 0, Step - 1);
+      const std::int64_t X2 = Min + (Slot + Index + Deep) * Step + Between(Rng, 0, Step - 1);
+      const std::int64_t Wide = Between(Rng, Range / 4, 3 * Range / 4);
+      const std::int64_t Y1 = Between(Rng, Min, Max - Wide);
+      Out.push_back(Make(X1, Y1, X2, Y1 + Wide));
+    }
+    Slot += 2 * Deep;
+    Left -= Deep;
+  }
+  Shuffle(Out, Rng);
+  return Out;
+}
+
 // ----------------------------------------------------------------------------------------------
 
 struct ClassEntry {
@@ -170,9 +220,10 @@ struct ClassEntry {
 };
 
 constexpr ClassEntry Classes[] = {
-    {"uniform", Uniform}, {"tiny", Tiny},         {"nested", Nested}, {"strips", Strips},
-    {"tall", Tall},       {"flat", Flat},         {"worst", Worst},   {"identical", Identical},
-    {"lattice", Lattice}, {"overflow", Overflow},
+    {"uniform", Uniform},   {"tiny", Tiny},           {"nested", Nested},
+    {"strips", Strips},     {"tall", Tall},           {"flat", Flat},
+    {"worst", Worst},       {"identical", Identical}, {"lattice", Lattice},
+    {"overflow", Overflow}, {"ascending", Ascending}, {"shortwide", ShortWide},
 };
 
 } // namespace

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # The benchmark suite in one command: builds Release into build/bench, times the job on every
-# rectangle class and size next to the floor, compares the engine with the sweep line, runs the
-# microbenchmarks, and prints Markdown tables on standard output (build chatter goes to
-# standard error).
+# rectangle class and size next to the floor, puts it beside the sweep line and Boost.Polygon,
+# compares the engine with the sweep line, runs the microbenchmarks, and prints Markdown tables
+# on standard output (build chatter goes to standard error).
 #
 # Environment:
 #   BENCH_QUICK=1        1000 rectangles only, 1 run each, short microbenchmarks (a smoke run)
 #   BENCH_CLASSES="..."  only these classes (default: all)
 #   BENCH_TIMEOUT=S      seconds one job run (or one microbenchmark) may take (default 600)
 #   BENCH_SEED=N         generator seed (default 1)
+#   BENCH_SIZES="..."    rectangle counts to time the job at (default "1000 3000 10000")
+#   BENCH_RUNS=N         runs per file (default 5)
+#   BENCH_BUILD=DIR      the build tree (default build/bench)
 # Exits 1 when a result is wrong or a tool fails; a timeout is reported, not a failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/bench"
+build=$(realpath -m "${BENCH_BUILD:-$root/build/bench}")
 
 quick=${BENCH_QUICK:-0}
 limit=${BENCH_TIMEOUT:-600}
 seed=${BENCH_SEED:-1}
-read -r -a classes <<<"${BENCH_CLASSES:-uniform tiny nested strips tall flat worst identical lattice overflow}"
+read -r -a classes <<<"${BENCH_CLASSES:-uniform tiny nested strips tall flat worst identical lattice overflow ascending shortwide}"
 if [ "$quick" = 1 ]; then
   sizes=(1000) runs=1 compare_sizes=(1000) micro_rectangles=1000
   micro_flags=(--benchmark_repetitions=1 --benchmark_min_time=0.05)
@@ -25,10 +28,21 @@ else
   sizes=(1000 3000 10000) runs=5 compare_sizes=(1000 10000) micro_rectangles=10000
   micro_flags=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 fi
+runs=${BENCH_RUNS:-$runs}
+[ -z "${BENCH_SIZES:-}" ] || read -r -a sizes <<<"$BENCH_SIZES"
+# Job, sweep line and Boost.Polygon side by side at the largest size.
+peer_size=$(printf '%s\n' "${sizes[@]}" | sort -n | tail -n 1)
+# The in-process comparisons at those of their sizes that are run, or else at the largest.
+wanted=("${compare_sizes[@]}") compare_sizes=()
+for size in "${wanted[@]}"; do
+  [[ " ${sizes[*]} " != *" $size "* ]] || compare_sizes+=("$size")
+done
+[ ${#compare_sizes[@]} -gt 0 ] || compare_sizes=("$peer_size")
 
-bash "$root/scripts/setup.sh" >&2
-# The bench preset builds into $build.
-(cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$(nproc)") >&2
+# Boost's headers for the peer alone: the job and the tests do without.
+bash "$root/scripts/setup.sh" libboost-dev >&2
+# The bench preset, in $build.
+(cd "$root" && cmake --preset bench -B "$build" && cmake --build "$build" -j "$(nproc)") >&2
 
 job="$build/src/taldevon"
 tools="$build/bench"
@@ -123,6 +137,73 @@ for size in "${sizes[@]}"; do
 done
 echo
 
+median() { # of the numbers on standard input, one a line
+  sort -n | awk '{ v[NR] = $1 }
+    END { if (NR) printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { # a b: a / b, or "-" where either is not a time (a timeout, a failure)
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    if (a ~ /^[0-9.]+$/ && b ~ /^[0-9.]+$/ && b > 0) printf "%.3g", a / b; else printf "-" }'
+}
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+echo "## Job, sweep line and Boost.Polygon at $peer_size rectangles (medians of $runs runs)"
+echo
+echo "The job and Boost.Polygon's \`polygon_90_set_data\` (\`taldevon_boostpeer\`) end to end, one"
+echo "process per run reading the file; the sweep line in process, from rectangles in memory."
+echo
+echo "| class | job s | sweep s | Boost s | job / sweep | job / Boost | job peak RSS MiB | Boost peak RSS MiB | result |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
+peer="$tools/taldevon_boostpeer"
+for class in "${classes[@]}"; do
+  file="$work/$class-$peer_size.dat"
+  expected=$("$tools/taldevon_compare" --sweep-only "$file")
+  sweep=$(for ((run = 1; run <= runs; run++)); do "$tools/taldevon_compare" --sweep-time "$file"; done | median)
+  job_s=- job_rss=- notes=()
+  if too_big "$class" "$peer_size"; then
+    job_s=timeout
+  else
+    # Timed already for the job table, which counts its failures.
+    time_job "$class" "$peer_size"
+    case ${job_rc[$class-$peer_size]} in
+      0)
+        read -r job_s job_rss job_result <<<"${job_out[$class-$peer_size]}"
+        job_rss=$(mib "$job_rss")
+        [ "$job_result" = "$expected" ] || notes+=("job $job_result")
+        ;;
+      124 | 137) job_s=timeout ;;
+      *) job_s=FAILED ;;
+    esac
+  fi
+  peer_s=- peer_rss=-
+  if [ ! -x "$peer" ]; then
+    failures=$((failures + 1))
+    peer_s="not built"
+  else
+    rc=0
+    out=$(guarded $((runs * limit + 60)) "$tools/taldevon_timejob" "$peer" "$file" "$runs" "$limit") || rc=$?
+    case $rc in
+      0)
+        read -r peer_s peer_rss peer_result <<<"$out"
+        peer_rss=$(mib "$peer_rss")
+        if [ "$peer_result" != "$expected" ]; then
+          failures=$((failures + 1))
+          notes+=("Boost $peer_result")
+        fi
+        ;;
+      124 | 137) peer_s=timeout ;;
+      *)
+        failures=$((failures + 1))
+        peer_s="FAILED (exit $rc)"
+        ;;
+    esac
+  fi
+  result=$expected
+  [ ${#notes[@]} -eq 0 ] || result="**MISMATCH**: ${notes[*]}, sweep line $expected"
+  echo "| $class | $job_s | $sweep | $peer_s | $(ratio "$job_s" "$sweep") | $(ratio "$job_s" "$peer_s") | $job_rss | $peer_rss | $result |"
+done
+echo
+
 echo "## Engine against the sweep line (in process; plain marking only below 2e9 cell tests)"
 echo
 echo "| class | rectangles | sweep s | job s | plain s | plain/job | job/sweep | cell tests | area |"
@@ -183,7 +264,8 @@ echo
 echo '```'
 header=1
 for name in BM_ReadFile BM_Explain BM_SumCoveredCells/uniform BM_SumCoveredCells/nested \
-  BM_SumCoveredCells/strips BM_SumCoveredCells/tall BM_SumCoveredCells/flat BM_SumCoveredCells/worst; do
+  BM_SumCoveredCells/strips BM_SumCoveredCells/tall BM_SumCoveredCells/flat BM_SumCoveredCells/worst \
+  BM_SumCoveredCells/shortwide; do
   class=${name#BM_SumCoveredCells/}
   if [ "$class" != "$name" ] && too_big "$class" "$micro_rectangles"; then
     echo "$name: not run: the job timed out at ${timed_out[$class]} rectangles"

@@ -4,7 +4,8 @@
 # finding. The Windows backend is not in a Linux build's compile commands, so it is left out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh" clang-format clang-tidy
+# The lint build holds the benchmarks, Boost.Polygon peer included, so that it is checked too.
+bash "$root/scripts/setup.sh" clang-format clang-tidy libboost-dev
 cd "$root"
 mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
 clang-format --dry-run --Werror "${files[@]}"

@@ -100,12 +100,16 @@ void Figures(const Explanation &Explained, Members &Out) {
       .Add("bytes_read", std::to_string(Explained.BytesRead))
       .Add("read_to_end", Explained.ReadToEnd ? "true" : "false");
   const ResultFilePrediction &Result = Explained.ResultFile;
-  Out.Add("result_file", Result.Checked
-                             ? Members()
-                                   .Add("certain", Result.Certain ? "true" : "false")
-                                   .Add("why", Result.Certain ? "null" : String(Result.Why))
-                                   .Close()
-                             : "null");
+  Out.Add("result_file",
+          Result.Checked
+              ? Members()
+                    .Add("certain", Result.Certain ? "true" : "false")
+                    .Add("why", Result.Certain ? "null" : String(Result.Why))
+                    // What no look at the file can tell, said so that none takes
+                    // the answer for more than it is.
+                    .Add("known_only_by_writing", String("a full disk or a used-up quota"))
+                    .Close()
+              : "null");
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -111,6 +113,48 @@ TEST(ExplainStreaming, AnEndlessInputInSmallMemory) {
       << "the explainer ended on an input without end: " << Run.Out << Run.Err;
   EXPECT_LT(*Resident, SixtyFourMiB);
   EXPECT_EQ(Run.ExitCode, -1) << "ended by the test";
+}
+
+// Whether a process has ended (a zombie not yet waited for, or gone).
+bool HasEnded(pid_t Process) {
+  std::ifstream Status("/proc/" + std::to_string(Process) + "/status");
+  for (std::string Line; std::getline(Status, Line);)
+    if (Line.rfind("State:", 0) == 0)
+      return Line.find('Z') != std::string::npos;
+  return true;
+}
+
+// `producer > FIFO & taldevon-explain - < FIFO`: the producer may have written all and gone
+// before the explainer reads; what it wrote is still there to read, and the end after it.
+TEST(ExplainStreaming, AFifoWhoseWriterHasGoneIsReadToItsEnd) {
+  ScratchFolder Dir;
+  const fs::path Fifo = Dir.Folder() / "fifo";
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  bool Ended = false;
+  endtoend::Launch How;
+  How.Input = Fifo.string();
+  How.WhileRunning = [&Fifo, &Ended](pid_t Started) {
+    // ENXIO until the explainer's standard input is opened for reading.
+    int Writer = -1;
+    for (auto Deadline = std::chrono::steady_clock::now() + 20s;
+         Writer < 0 && std::chrono::steady_clock::now() < Deadline;
+         std::this_thread::sleep_for(1ms))
+      Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (Writer >= 0) {
+      WriteAll(Writer, "1\n0 0 1 1\n");
+      close(Writer);
+    }
+    for (auto Deadline = std::chrono::steady_clock::now() + 5s;
+         !Ended && std::chrono::steady_clock::now() < Deadline; std::this_thread::sleep_for(10ms))
+      Ended = HasEnded(Started);
+    if (!Ended)
+      kill(Started, SIGKILL);
+  };
+  const ProgramRun Run = Explain(Dir, {"-"}, How);
+  EXPECT_TRUE(Ended) << "still reading after 5 s, and ended by the test";
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_EQ(Run.Out.rfind("result: the job would write 1 to Taldevon.SOL", 0), 0u)
+      << Run.Out << Run.Err;
 }
 
 std::string Rectangles(int Count, int Lines) {

@@ -114,7 +114,8 @@ private:
   void CatchUp(std::uint64_t To);
   void Fail(std::int32_t Code, Place At);
   bool Checked(Check Which, std::int32_t Rectangle);
-  TokenFact Token(std::uint64_t First, std::uint64_t End, bool KeepWindow, bool KeepText);
+  TokenFact Token(std::uint64_t First, std::uint64_t End, std::string Bytes, bool KeepWindow,
+                  bool KeepText);
   void ValidNumber(NumberRole Role, std::int32_t Rectangle, std::int32_t Value,
                    const TokenFact &Read);
   void ReadTail(TextFile &File);
@@ -165,10 +166,11 @@ void Collector::Fail(std::int32_t Code, Place At) {
   Found.LoneReturnsBeforeFailure = Found.LoneReturns;
 }
 
-TokenFact Collector::Token(std::uint64_t First, std::uint64_t End, bool KeepWindow, bool KeepText) {
+TokenFact Collector::Token(std::uint64_t First, std::uint64_t End, std::string Bytes,
+                           bool KeepWindow, bool KeepText) {
   TokenFact Fact;
   Fact.At = Scan.PlaceAt(First, End - First, KeepWindow);
-  Fact.Token = Scan.RecentBytes(First);
+  Fact.Token = std::move(Bytes);
   if (KeepWindow || KeepText)
     Fact.Run = Scan.Watch(First, KeepText);
   Fact.LoneReturnsBefore = Found.LoneReturns;
@@ -180,18 +182,20 @@ void Collector::NumberRead(NumberRole Role, std::int32_t Rectangle, std::int32_t
   const auto Last = static_cast<std::uint64_t>(End);
   CatchUp(Last);
   // The token is what the job took after the separators: at most MaxTokenLength bytes.
-  const auto Earliest = std::max<std::uint64_t>(static_cast<std::uint64_t>(Start),
-                                                Last - std::min<std::uint64_t>(Last, 32));
-  const std::string Recent = Scan.RecentBytes(Earliest);
-  std::uint64_t First = Earliest;
+  const auto Earliest = std::max<std::uint64_t>(
+      static_cast<std::uint64_t>(Start), Last - std::min<std::uint64_t>(Last, MaxTokenLength));
+  std::string Recent = Scan.RecentBytes(Earliest);
+  std::size_t Skipped = 0;
   for (std::size_t Index = 0; Index < Recent.size(); ++Index)
     if (IsSeparator(static_cast<std::uint8_t>(Recent[Index])))
-      First = Earliest + Index + 1;
+      Skipped = Index + 1;
+  const std::uint64_t First = Earliest + Skipped;
+  Recent.erase(0, Skipped);
   LastNumberEnd = Last;
   ReadingRectangle = std::max(Rectangle, 1);
   if (const std::int32_t Code = TakeFailure()) {
     const bool Malformed = Code == InvalidNumberError;
-    TokenFact Read = Token(First, Last, true, Malformed);
+    TokenFact Read = Token(First, Last, std::move(Recent), true, Malformed);
     Fail(Code, Read.At);
     if (Malformed)
       Found.Malformed.push_back(std::move(Read));
@@ -202,7 +206,7 @@ void Collector::NumberRead(NumberRole Role, std::int32_t Rectangle, std::int32_t
       Found.FirstMissingRectangle = Rectangle;
     }
   } else {
-    ValidNumber(Role, Rectangle, Value, Token(First, Last, false, false));
+    ValidNumber(Role, Rectangle, Value, Token(First, Last, std::move(Recent), false, false));
   }
   // What follows on this line, should the job skip it next, is extra.
   ExtraMark = Last;
@@ -240,9 +244,10 @@ void Collector::ValidNumber(NumberRole Role, std::int32_t Rectangle, std::int32_
   if (Read.At.Length == static_cast<std::uint64_t>(MaxTokenLength)) {
     Found.SplitTokens.push_back({Watched(SplitWindows), Rectangle});
   }
-  const ConvertedToken Converted =
-      ConvertToken(Read.Token.c_str(), static_cast<std::int32_t>(Read.Token.size()));
-  if (Converted.Hexadecimal && Value < 0 && Read.Token[0] != '-') {
+  // Only a negative value without a minus can be a hexadecimal number read as negative: the
+  // token is converted again for its form only then.
+  if (Value < 0 && Read.Token[0] != '-' &&
+      ConvertToken(Read.Token.c_str(), static_cast<std::int32_t>(Read.Token.size())).Hexadecimal) {
     Found.NegativeHex.push_back({Watched(HexWindows), Role, Rectangle, Value});
   }
 }

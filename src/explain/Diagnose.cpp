@@ -46,6 +46,9 @@ private:
     return Out.Diagnostics.back();
   }
   bool Before(const Place &At) const { return At.Offset == NoPlace || At.Offset < Limit; }
+  static constexpr std::size_t NoFact = ~std::size_t{0};
+  std::size_t ExtraAfter(const Place &At) const;
+  const OddRectangleFact *OddRectangle(std::int32_t Number) const;
   Place CountPlace() const { return Facts_.CountToken.At; }
 
   void Outcome();
@@ -89,6 +92,27 @@ std::string OddMessage(const OddRectangleFact &Odd, bool Empty) {
 
 bool IsEmpty(const ReadRectangle &Read) { return Read.X1 == Read.X2 || Read.Y1 == Read.Y2; }
 bool IsReversed(const ReadRectangle &Read) { return Read.X1 > Read.X2 || Read.Y1 > Read.Y2; }
+
+// The numbers a line's skip passes over after a place on that line: the facts are in file order,
+// and a line has one skip at most.
+std::size_t Decider::ExtraAfter(const Place &At) const {
+  const auto &Extras = Facts_.ExtraNumbers;
+  const auto After = std::upper_bound(
+      Extras.begin(), Extras.end(), At.Offset,
+      [](std::uint64_t Offset, const ExtraNumbersFact &Extra) { return Offset < Extra.At.Offset; });
+  if (After == Extras.end() || After->At.Line != At.Line)
+    return NoFact;
+  return static_cast<std::size_t>(After - Extras.begin());
+}
+
+// Rectangle Number among those that call for a warning, kept in file order; none for 0.
+const OddRectangleFact *Decider::OddRectangle(std::int32_t Number) const {
+  const auto &Odd = Facts_.OddRectangles;
+  const auto Found = std::lower_bound(
+      Odd.begin(), Odd.end(), Number,
+      [](const OddRectangleFact &Fact, std::int32_t Wanted) { return Fact.Number < Wanted; });
+  return Number > 0 && Found != Odd.end() && Found->Number == Number ? &*Found : nullptr;
+}
 
 void Decider::Run() {
   Outcome();
@@ -161,11 +185,8 @@ void Decider::Consequences() {
     if (Split.Token.Watched.Length <= static_cast<std::uint64_t>(MaxTokenLength) ||
         !Before(Split.Token.At))
       continue;
-    for (std::size_t Index = 0; Index < Facts_.ExtraNumbers.size(); ++Index) {
-      const Place &At = Facts_.ExtraNumbers[Index].At;
-      if (At.Line == Split.Token.At.Line && At.Offset > Split.Token.At.Offset)
-        ExtrasExplained.insert(Index);
-    }
+    if (const std::size_t Index = ExtraAfter(Split.Token.At); Index != NoFact)
+      ExtrasExplained.insert(Index);
     if (Split.Rectangle > 0)
       RectanglesExplained.insert(Split.Rectangle);
   }
@@ -199,16 +220,14 @@ void Decider::SplitTokens() {
             "a run of " + std::to_string(Run) +
                 " characters without a separator: the job reads its first 32 as one number and "
                 "what follows as another, or skips it with the rest of the line");
-    for (std::size_t Index : ExtrasExplained) {
-      const ExtraNumbersFact &Extra = Facts_.ExtraNumbers[Index];
-      if (Extra.At.Line == At.Line && Extra.At.Offset > At.Offset && !ByLoneReturns)
-        Item.Notes.push_back({Extra.At, "so " + ExtraMessage(Extra)});
-    }
-    for (const OddRectangleFact &Odd : Facts_.OddRectangles)
-      if (Split.Rectangle > 0 && Odd.Number == Split.Rectangle && Noted.insert(Odd.Number).second)
-        Item.Notes.push_back(
-            {Odd.At, "so rectangle " + std::to_string(Odd.Number) +
-                         (IsEmpty(Odd.Read) ? " has zero width or height and covers nothing"
+    if (const std::size_t Index = ExtraAfter(At); Index != NoFact && !ByLoneReturns)
+      Item.Notes.push_back(
+          {Facts_.ExtraNumbers[Index].At, "so " + ExtraMessage(Facts_.ExtraNumbers[Index])});
+    const OddRectangleFact *Odd = OddRectangle(Split.Rectangle);
+    if (Odd != nullptr && Noted.insert(Odd->Number).second)
+      Item.Notes.push_back(
+          {Odd->At, "so rectangle " + std::to_string(Odd->Number) +
+                        (IsEmpty(Odd->Read) ? " has zero width or height and covers nothing"
                                             : " has its corners reversed")});
   }
 }
@@ -247,9 +266,9 @@ void Decider::NegativeHexadecimals() {
             Quoted(Hex.Token.Token) + " (" + What + ") reads as " + std::to_string(Hex.Value) +
                 ": a hexadecimal number of $80000000 or more stands for a negative 32-bit number" +
                 (IsCount ? ", and a count below 1 means no rectangles" : ""));
-    for (const OddRectangleFact &Odd : Facts_.OddRectangles)
-      if (!IsCount && Odd.Number == Hex.Rectangle && Noted.insert(Odd.Number).second)
-        Item.Notes.push_back({Odd.At, "so " + OddMessage(Odd, IsEmpty(Odd.Read))});
+    const OddRectangleFact *Odd = IsCount ? nullptr : OddRectangle(Hex.Rectangle);
+    if (Odd != nullptr && Noted.insert(Odd->Number).second)
+      Item.Notes.push_back({Odd->At, "so " + OddMessage(*Odd, IsEmpty(Odd->Read))});
     if (IsCount && CountReadAsNegative)
       Item.Notes.push_back({Facts_.Unread.At, "so the job reads no rectangle, though the file goes "
                                               "on here; it never reads the rest of the file"});

@@ -310,6 +310,22 @@ void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t 
     const std::uint64_t Open = RangeInWord(Group, LowWord, HighWord) & ~Covered.FullWords[Group];
     if (Open == 0)
       continue;
+    const std::int32_t FirstWord = std::max(LowWord, Group * 64);
+    const std::int32_t LastWord = std::min(HighWord, Group * 64 + 63);
+    // No word of the group's range filled already: its inner words are filled outright, as a
+    // plain store the compiler can widen, and only the two end words need a mask.
+    if (Open == RangeInWord(Group, LowWord, HighWord)) {
+      for (std::int32_t Row = Top; Row <= Bottom; ++Row) {
+        Covered.RowWordsUsed[Row][Group] |= Open;
+        std::uint64_t *Cells = Covered.BandRow(Row);
+        Cells[FirstWord] |= RangeInWord(FirstWord, Low, High);
+        if (LastWord > FirstWord) {
+          std::fill(Cells + FirstWord + 1, Cells + LastWord, ~std::uint64_t{0});
+          Cells[LastWord] |= RangeInWord(LastWord, Low, High);
+        }
+      }
+      continue;
+    }
     for (std::int32_t Row = Top; Row <= Bottom; ++Row) {
       Covered.RowWordsUsed[Row][Group] |= Open;
       for (std::uint64_t Bits = Open; Bits != 0; Bits &= Bits - 1) {

@@ -230,21 +230,35 @@ void BandSweep::MarkBand(std::int32_t Band) {
                   Parts[Index].HighColumn);
     return;
   }
+  // With nothing over the band's whole height, a row's runs are all its covered cells, and their
+  // heights telescope: the row is summed here, from its runs, and SumBand only clears it.
+  const bool SumRuns = FullHeightWordsSet == 0;
   for (std::int32_t Row = 0; Row < BandRows; ++Row) {
     std::int32_t RunLow = 0, RunHigh = -1;
+    std::uint32_t Heights = 0;
+    auto TakeRun = [&] {
+      if (RunHigh < RunLow)
+        return;
+      MarkColumns(Row, Row, RunLow, RunHigh);
+      Heights += YAt(RunHigh + 1) - YAt(RunLow);
+    };
     for (std::int32_t Index = 0; Index < PartCount; ++Index) {
       const BandSchedule::BandPart &Part = Parts[Index];
       if (Row < Part.Top || Row > Part.Bottom)
         continue;
       if (Part.LowColumn > RunHigh + 1) {
-        MarkColumns(Row, Row, RunLow, RunHigh);
+        TakeRun();
         RunLow = Part.LowColumn;
         RunHigh = Part.HighColumn;
       } else {
         RunHigh = std::max(RunHigh, Part.HighColumn);
       }
     }
-    MarkColumns(Row, Row, RunLow, RunHigh);
+    TakeRun();
+    if (SumRuns) {
+      RowHeights[Row] = Heights;
+      RowsSummed |= std::uint64_t{1} << Row;
+    }
   }
 }
 
@@ -258,6 +272,10 @@ bool BandSweep::MarkPartByPart(const BandSchedule::BandPart *Parts, std::int32_t
   for (std::int32_t Index = 0; Index < PartCount; ++Index)
     OneByOne += std::int64_t{Parts[Index].Bottom - Parts[Index].Top + 1} *
                 (Parts[Index].HighColumn / 64 - Parts[Index].LowColumn / 64 + 1);
+  // With nothing over the band's whole height, row by row sums a row from its runs, and part by
+  // part still has every word it marks to sum.
+  if (FullHeightWordsSet == 0)
+    return 2 * OneByOne <= std::int64_t{BandRows} * PartCount;
   return OneByOne <= std::int64_t{BandRows} * (PartCount + Covered.Stride);
 }
 
@@ -289,6 +307,7 @@ void BandSweep::BuildFullHeight(std::int32_t Band) {
         HeightsOf(Word, Now[Word] & ~Before) - HeightsOf(Word, Before & ~Now[Word]);
     Covered.FullHeightOfWord[Word] += Change;
     FullHeightHeights += Change;
+    FullHeightWordsSet += (Now[Word] != 0 ? 1 : 0) - (Before != 0 ? 1 : 0);
     Covered.FullHeight[Word] = Now[Word];
     const std::uint64_t Bit = std::uint64_t{1} << (Word % 64);
     if (Now[Word] == RangeInWord(Word, 0, Columns - 1))
@@ -379,12 +398,20 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
   // bits, and each step is exact modulo 2^32.
   std::uint32_t Area = (XAt(Last + 1) - XAt(First)) * FullHeightHeights;
   for (std::int32_t Row = 0; Row <= Last - First; ++Row) {
-    std::uint32_t Heights = 0;
+    const bool Summed = (RowsSummed >> Row & 1) != 0;
+    std::uint32_t Heights = Summed ? RowHeights[Row] : 0;
     for (std::int32_t Group = 0; Group < RowWordGroups; ++Group) {
       std::uint64_t Used = Covered.RowWordsUsed[Row][Group];
       if (Used == 0)
         continue;
       Covered.RowWordsUsed[Row][Group] = 0;
+      // Clearing the words between the first and the last used one costs less than picking them
+      // out: a summed row's runs are long.
+      if (Summed) {
+        std::uint64_t *Cells = Covered.BandRow(Row) + Group * 64;
+        std::fill(Cells + std::countr_zero(Used), Cells + 64 - std::countl_zero(Used), 0);
+        continue;
+      }
       for (; Used != 0; Used &= Used - 1) {
         const std::int32_t Word = Group * 64 + std::countr_zero(Used);
         const std::uint64_t New = Covered.BandRow(Row)[Word] & ~Covered.FullHeight[Word];
@@ -395,6 +422,7 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
     }
     Area += (XAt(First + Row + 1) - XAt(First + Row)) * Heights;
   }
+  RowsSummed = 0;
   return Area;
 }
 

@@ -90,4 +90,9 @@ private:
   BandGrid &Covered;
   MarkingPath Path;
   std::uint32_t FullHeightHeights = 0;
+  // Words of the full-height row with a column set.
+  std::int32_t FullHeightWordsSet = 0;
+  // Rows of the band whose heights MarkBand summed from their runs: bit r for RowHeights[r].
+  std::uint64_t RowsSummed = 0;
+  std::uint32_t RowHeights[BandHeight] = {};
 };

@@ -149,16 +149,41 @@ mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 echo "## Job, sweep line and Boost.Polygon at $peer_size rectangles (medians of $runs runs)"
 echo
-echo "The job and Boost.Polygon's \`polygon_90_set_data\` (\`taldevon_boostpeer\`) end to end, one"
-echo "process per run reading the file; the sweep line in process, from rectangles in memory."
+echo "The job, the sweep line (\`taldevon_sweeppeer\`) and Boost.Polygon's \`polygon_90_set_data\`"
+echo "(\`taldevon_boostpeer\`) as whole programs, one process per run reading the file, each timed"
+echo "by \`taldevon_timejob\` as the job is; every area checked against the sweep line's."
 echo
-echo "| class | job s | sweep s | Boost s | job / sweep | job / Boost | job peak RSS MiB | Boost peak RSS MiB | result |"
-echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
-peer="$tools/taldevon_boostpeer"
+echo "| class | job s | sweep s | Boost s | job / sweep | job / Boost | job peak RSS MiB | sweep peak RSS MiB | Boost peak RSS MiB | result |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
+# A peer on one file: sets peer_s and peer_rss, and counts a wrong area or a failure.
+time_peer() { # name program file expected
+  peer_s=- peer_rss=-
+  if [ ! -x "$2" ]; then
+    failures=$((failures + 1))
+    peer_s="not built"
+    return
+  fi
+  local rc=0 out result
+  out=$(guarded $((runs * limit + 60)) "$tools/taldevon_timejob" "$2" "$3" "$runs" "$limit") || rc=$?
+  case $rc in
+    0)
+      read -r peer_s peer_rss result <<<"$out"
+      peer_rss=$(mib "$peer_rss")
+      if [ "$result" != "$4" ]; then
+        failures=$((failures + 1))
+        notes+=("$1 $result")
+      fi
+      ;;
+    124 | 137) peer_s=timeout ;;
+    *)
+      failures=$((failures + 1))
+      peer_s="FAILED (exit $rc)"
+      ;;
+  esac
+}
 for class in "${classes[@]}"; do
   file="$work/$class-$peer_size.dat"
   expected=$("$tools/taldevon_compare" --sweep-only "$file")
-  sweep=$(for ((run = 1; run <= runs; run++)); do "$tools/taldevon_compare" --sweep-time "$file"; done | median)
   job_s=- job_rss=- notes=()
   if too_big "$class" "$peer_size"; then
     job_s=timeout
@@ -175,32 +200,12 @@ for class in "${classes[@]}"; do
       *) job_s=FAILED ;;
     esac
   fi
-  peer_s=- peer_rss=-
-  if [ ! -x "$peer" ]; then
-    failures=$((failures + 1))
-    peer_s="not built"
-  else
-    rc=0
-    out=$(guarded $((runs * limit + 60)) "$tools/taldevon_timejob" "$peer" "$file" "$runs" "$limit") || rc=$?
-    case $rc in
-      0)
-        read -r peer_s peer_rss peer_result <<<"$out"
-        peer_rss=$(mib "$peer_rss")
-        if [ "$peer_result" != "$expected" ]; then
-          failures=$((failures + 1))
-          notes+=("Boost $peer_result")
-        fi
-        ;;
-      124 | 137) peer_s=timeout ;;
-      *)
-        failures=$((failures + 1))
-        peer_s="FAILED (exit $rc)"
-        ;;
-    esac
-  fi
+  time_peer "sweep line" "$tools/taldevon_sweeppeer" "$file" "$expected"
+  sweep_s=$peer_s sweep_rss=$peer_rss
+  time_peer Boost "$tools/taldevon_boostpeer" "$file" "$expected"
   result=$expected
   [ ${#notes[@]} -eq 0 ] || result="**MISMATCH**: ${notes[*]}, sweep line $expected"
-  echo "| $class | $job_s | $sweep | $peer_s | $(ratio "$job_s" "$sweep") | $(ratio "$job_s" "$peer_s") | $job_rss | $peer_rss | $result |"
+  echo "| $class | $job_s | $sweep_s | $peer_s | $(ratio "$job_s" "$sweep_s") | $(ratio "$job_s" "$peer_s") | $job_rss | $sweep_rss | $peer_rss | $result |"
 done
 echo
 

@@ -26,6 +26,7 @@ constexpr std::int32_t MaxBlocks = 2 * MaxLeaves;
 // The bands a rectangle spans from top to bottom make up at most two blocks of each size.
 constexpr std::int32_t MaxBlocksPerRectangle = 2 * BandTreeDepth;
 static_assert(MaxCells - 1 <= INT16_MAX, "a column fits a run's 16 bits");
+static_assert(MaxSpans <= UINT16_MAX, "a column's count of edge parts fits 16 bits");
 // A row of cells as words of 64 columns, and the words of a row as bits.
 constexpr std::int32_t RowWords = (MaxCells + 63) / 64;
 constexpr std::int32_t RowWordGroups = (RowWords + 63) / 64;
@@ -78,6 +79,9 @@ struct BandGrid {
   // PathRow(d): what the blocks of depth 0..d on the band's way to the root cover together. The
   // next band shares the upper part of the way, and only the rest is worked out again.
   std::uint64_t Path[(BandTreeDepth + 1) * RowWords];
+  // How many of the band's edge parts lie over each column at the row at hand, while a band is
+  // summed by its columns; zero between bands.
+  std::uint16_t ColumnCover[MaxCells];
   // Words from one row to the next in Rows and Path: as many as a row of the grid at hand needs.
   std::int32_t Stride;
 
@@ -108,6 +112,9 @@ struct BandSchedule {
   std::int32_t BlockStart[MaxBlocks + 1];
   std::int32_t RunEnd[MaxBlocks];
   ColumnRun Runs[MaxBlocksPerRectangle * MaxSpans];
+  // A band's edge parts by the row where each begins or ends, while it is summed by its columns:
+  // 2 * part for a beginning, 2 * part + 1 for the row after its end.
+  std::int32_t RowEvents[2 * MaxSpans];
   // The rectangles in ascending order of their first column.
   std::int32_t ByFirstColumn[MaxSpans];
   // Counting-sort tallies, by band, by block and by first column.

@@ -73,13 +73,13 @@ void CountingSort(std::int32_t Keys, std::int32_t *Tally, std::int32_t *Starts, 
 } // namespace
 
 BandSweep::BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
-                     BandSchedule &Schedule, BandGrid &Covered, MarkingPath Path)
+                     BandSchedule &Schedule, BandGrid &Covered, MarkingPath Path, SummingPath Sum)
     : Spans(Spans), Count(Count), X(&Lists.X[1]), Y(&Lists.Y[1]),
       Rows(std::max(Lists.XCount - 1, 0)), Columns(std::max(Lists.YCount - 1, 0)),
       Bands((Rows + BandHeight - 1) / BandHeight),
       Depth(static_cast<std::int32_t>(
           std::bit_width(static_cast<std::uint32_t>(std::max(Bands, 1) - 1)))),
-      Leaves(1 << Depth), Schedule(Schedule), Covered(Covered), Path(Path) {
+      Leaves(1 << Depth), Schedule(Schedule), Covered(Covered), Path(Path), Sum(Sum) {
   assert(0 <= Count && Count <= MaxSpans);
   assert(0 <= Lists.XCount && Lists.XCount <= MaxPoints && 0 <= Lists.YCount &&
          Lists.YCount <= MaxPoints);
@@ -228,11 +228,20 @@ void BandSweep::MarkBand(std::int32_t Band) {
     for (std::int32_t Index = 0; Index < PartCount; ++Index)
       MarkColumns(Parts[Index].Top, Parts[Index].Bottom, Parts[Index].LowColumn,
                   Parts[Index].HighColumn);
-    return;
+  } else {
+    MarkRowByRow(Parts, PartCount, BandRows);
   }
-  // With nothing over the band's whole height, a row's runs are all its covered cells, and their
-  // heights telescope: the row is summed here, from its runs, and SumBand only clears it.
-  const bool SumRuns = FullHeightWordsSet == 0;
+  if (RowsSummed == 0 && SumByColumns(Parts, PartCount))
+    SumColumns(Parts, PartCount, BandRows);
+}
+
+// Each row's parts merged into runs as they come in order of first column, each run marked once.
+// With nothing over the band's whole height, a row's runs are all its covered cells, and their
+// heights telescope: the row is summed here, from its runs, and SumBand only clears it.
+void BandSweep::MarkRowByRow(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
+                             std::int32_t BandRows) {
+  const bool SumRuns =
+      (Sum == SummingPath::Cheaper || Sum == SummingPath::ByRuns) && FullHeightWordsSet == 0;
   for (std::int32_t Row = 0; Row < BandRows; ++Row) {
     std::int32_t RunLow = 0, RunHigh = -1;
     std::uint32_t Heights = 0;
@@ -260,6 +269,60 @@ void BandSweep::MarkBand(std::int32_t Band) {
       RowsSummed |= std::uint64_t{1} << Row;
     }
   }
+}
+
+// By columns costs each part's width twice; by words, each word a part marks in each of its
+// rows, read back and summed.
+bool BandSweep::SumByColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount) const {
+  if (Sum != SummingPath::Cheaper)
+    return Sum == SummingPath::ByColumns;
+  std::int64_t ByColumns = 0, ByWords = 0;
+  for (std::int32_t Index = 0; Index < PartCount; ++Index) {
+    const BandSchedule::BandPart &Part = Parts[Index];
+    ByColumns += 2 * (Part.HighColumn - Part.LowColumn + 1);
+    ByWords +=
+        std::int64_t{Part.Bottom - Part.Top + 1} * (Part.HighColumn / 64 - Part.LowColumn / 64 + 1);
+  }
+  return ByColumns <= ByWords;
+}
+
+// The heights of each row's flags outside the full-height row, from the parts alone: rows taken
+// top to bottom, a column's count of the parts over it goes up where a part begins and down
+// after it ends, and the column's height counts while its count is above zero, unless the
+// full-height row has the column. The parts come to their rows by a counting sort.
+void BandSweep::SumColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
+                           std::int32_t BandRows) {
+  std::int32_t EventStart[BandHeight + 2];
+  CountingSort(
+      BandHeight + 1, Schedule.Tally, EventStart,
+      [&](auto Take) {
+        for (std::int32_t Index = 0; Index < PartCount; ++Index) {
+          Take(Parts[Index].Top, 2 * Index);
+          Take(Parts[Index].Bottom + 1, 2 * Index + 1);
+        }
+      },
+      [&](std::int32_t Position, std::int32_t Event) { Schedule.RowEvents[Position] = Event; });
+  std::uint32_t Heights = 0;
+  // Row BandRows only takes the last parts away, so that every count is zero again.
+  for (std::int32_t Row = 0; Row <= BandRows; ++Row) {
+    for (std::int32_t At = EventStart[Row]; At < EventStart[Row + 1]; ++At) {
+      const BandSchedule::BandPart &Part = Parts[Schedule.RowEvents[At] / 2];
+      const bool Ends = Schedule.RowEvents[At] % 2 == 1;
+      for (std::int32_t Column = Part.LowColumn; Column <= Part.HighColumn; ++Column) {
+        std::uint16_t &Over = Covered.ColumnCover[Column];
+        const bool Changes = Ends ? --Over == 0 : Over++ == 0;
+        if (!Changes || (Covered.FullHeight[Column / 64] >> (Column % 64) & 1) != 0)
+          continue;
+        const std::uint32_t Height = YAt(Column + 1) - YAt(Column);
+        Heights = Ends ? Heights - Height : Heights + Height;
+      }
+    }
+    if (Row < BandRows) {
+      RowHeights[Row] = Heights;
+      RowsSummed |= std::uint64_t{1} << Row;
+    }
+  }
+  assert(Heights == 0);
 }
 
 // Part by part costs each part's rows times its words; row by row costs a pass over the parts
@@ -405,11 +468,8 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
       if (Used == 0)
         continue;
       Covered.RowWordsUsed[Row][Group] = 0;
-      // Clearing the words between the first and the last used one costs less than picking them
-      // out: a summed row's runs are long.
       if (Summed) {
-        std::uint64_t *Cells = Covered.BandRow(Row) + Group * 64;
-        std::fill(Cells + std::countr_zero(Used), Cells + 64 - std::countl_zero(Used), 0);
+        ClearRowWords(Row, Group, Used);
         continue;
       }
       for (; Used != 0; Used &= Used - 1) {
@@ -424,6 +484,20 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
   }
   RowsSummed = 0;
   return Area;
+}
+
+// Clears the used words of a summed row's group: one fill where they lie side by side, as in a
+// row of long runs, else one by one, as in a row of scattered narrow parts.
+void BandSweep::ClearRowWords(std::int32_t Row, std::int32_t Group, std::uint64_t Used) {
+  std::uint64_t *Cells = Covered.BandRow(Row) + Group * 64;
+  const std::int32_t First = std::countr_zero(Used);
+  const std::uint64_t FromFirst = Used >> First;
+  if ((FromFirst & (FromFirst + 1)) == 0) {
+    std::fill(Cells + First, Cells + 64 - std::countl_zero(Used), 0);
+    return;
+  }
+  for (; Used != 0; Used &= Used - 1)
+    Cells[std::countr_zero(Used)] = 0;
 }
 
 std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count,

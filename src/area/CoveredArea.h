@@ -28,13 +28,21 @@ std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count,
 // estimate says costs less; the others are there so that tests run both on the same shapes.
 enum class MarkingPath { Cheaper, PartByPart, RowByRow };
 
+// How the heights of a band's own rows are summed: word by word from the flags; from the merged
+// runs as they are marked (row by row over a band that nothing covers from top to bottom, else
+// word by word); or from the parts alone, a count per column of the parts over it, row after
+// row. Cheaper picks, band by band; the others are there so that tests run each on the same
+// shapes.
+enum class SummingPath { Cheaper, ByWords, ByRuns, ByColumns };
+
 // The sum one band at a time, for SumCoveredCells and for tests that look at a band's flags
 // between its marking and its sum. Bands are taken in ascending order, each marked and then
 // summed before the next.
 class BandSweep {
 public:
   BandSweep(const SpanTable &Spans, std::int32_t Count, const DistinctTables &Lists,
-            BandSchedule &Schedule, BandGrid &Covered, MarkingPath Path = MarkingPath::Cheaper);
+            BandSchedule &Schedule, BandGrid &Covered, MarkingPath Path = MarkingPath::Cheaper,
+            SummingPath Sum = SummingPath::Cheaper);
   // Leaves Covered zero again, for the next sweep on the same storage.
   ~BandSweep();
   BandSweep(const BandSweep &) = delete;
@@ -68,6 +76,12 @@ private:
   void BuildFullHeight(std::int32_t Band);
   bool MarkPartByPart(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
                       std::int32_t BandRows) const;
+  void MarkRowByRow(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
+                    std::int32_t BandRows);
+  bool SumByColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount) const;
+  void SumColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
+                  std::int32_t BandRows);
+  inline void ClearRowWords(std::int32_t Row, std::int32_t Group, std::uint64_t Used);
   void MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low, std::int32_t High);
   std::uint32_t HeightsOf(std::int32_t Word, std::uint64_t Bits) const;
   std::uint32_t HeightsOfNew(std::int32_t Word, std::uint64_t New) const;
@@ -89,10 +103,12 @@ private:
   BandSchedule &Schedule;
   BandGrid &Covered;
   MarkingPath Path;
+  SummingPath Sum;
   std::uint32_t FullHeightHeights = 0;
   // Words of the full-height row with a column set.
   std::int32_t FullHeightWordsSet = 0;
-  // Rows of the band whose heights MarkBand summed from their runs: bit r for RowHeights[r].
+  // Rows of the band whose heights MarkBand summed, from their runs or from the columns' counts:
+  // bit r for RowHeights[r].
   std::uint64_t RowsSummed = 0;
   std::uint32_t RowHeights[BandHeight] = {};
 };

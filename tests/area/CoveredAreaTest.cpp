@@ -95,30 +95,36 @@ protected:
       MarkRectangleCellByCell(Reference, DistinctX, DistinctY, S.LowX, S.HighX, S.LowY, S.HighY,
                               ReferenceTotal);
     }
-    // Every way of marking a band's edge parts, whichever the estimate would choose: a fault in
-    // either fails here on the same shapes.
+    // Every way of marking a band's edge parts and of summing its rows, whichever the estimates
+    // would choose: a fault in any fails here on the same shapes.
     for (const MarkingPath Path :
-         {MarkingPath::Cheaper, MarkingPath::PartByPart, MarkingPath::RowByRow}) {
-      SCOPED_TRACE(Path == MarkingPath::Cheaper      ? "the cheaper path"
-                   : Path == MarkingPath::PartByPart ? "part by part"
-                                                     : "row by row");
-      std::uint32_t Total = 0;
-      {
-        BandSweep Sweep(*Work.Spans, Count, Lists(), *Work.Schedule, *Work.Covered, Path);
-        for (std::int32_t Band = 0; Band < Sweep.BandCount(); ++Band) {
-          Sweep.MarkBand(Band);
-          for (std::int32_t Row = Sweep.FirstRow(Band); Row <= Sweep.LastRow(Band); ++Row)
-            for (std::int32_t Column = 0; Column < CountY - 1; ++Column)
-              ASSERT_EQ(Sweep.IsFlagged(Row - Sweep.FirstRow(Band), Column),
-                        Reference.Cell(Row + 1, Column + 1) != 0)
-                  << What << ": row " << Row << ", column " << Column << " (0-based)";
-          Total += Sweep.SumBand(Band);
+         {MarkingPath::Cheaper, MarkingPath::PartByPart, MarkingPath::RowByRow})
+      for (const SummingPath Sum : {SummingPath::Cheaper, SummingPath::ByWords, SummingPath::ByRuns,
+                                    SummingPath::ByColumns}) {
+        SCOPED_TRACE(Path == MarkingPath::Cheaper      ? "marked by the cheaper path"
+                     : Path == MarkingPath::PartByPart ? "marked part by part"
+                                                       : "marked row by row");
+        SCOPED_TRACE(Sum == SummingPath::Cheaper   ? "summed by the cheaper path"
+                     : Sum == SummingPath::ByWords ? "summed by words"
+                     : Sum == SummingPath::ByRuns  ? "summed by runs"
+                                                   : "summed by columns");
+        std::uint32_t Total = 0;
+        {
+          BandSweep Sweep(*Work.Spans, Count, Lists(), *Work.Schedule, *Work.Covered, Path, Sum);
+          for (std::int32_t Band = 0; Band < Sweep.BandCount(); ++Band) {
+            Sweep.MarkBand(Band);
+            for (std::int32_t Row = Sweep.FirstRow(Band); Row <= Sweep.LastRow(Band); ++Row)
+              for (std::int32_t Column = 0; Column < CountY - 1; ++Column)
+                ASSERT_EQ(Sweep.IsFlagged(Row - Sweep.FirstRow(Band), Column),
+                          Reference.Cell(Row + 1, Column + 1) != 0)
+                    << What << ": row " << Row << ", column " << Column << " (0-based)";
+            Total += Sweep.SumBand(Band);
+          }
         }
+        EXPECT_EQ(Total, ReferenceTotal) << What;
+        EXPECT_EQ(Total, UnionAreaModulo32(AsRectangles())) << What;
+        EXPECT_EQ(Fast(), Total) << What << ": the sweep object and the whole sum agree";
       }
-      EXPECT_EQ(Total, ReferenceTotal) << What;
-      EXPECT_EQ(Total, UnionAreaModulo32(AsRectangles())) << What;
-      EXPECT_EQ(Fast(), Total) << What << ": the sweep object and the whole sum agree";
-    }
   }
 
   // A side of Low..High-1 cells in a list of Entries values, with its ends drawn near band edges

@@ -7,7 +7,10 @@
 // the full-height row's heights times the band's width, plus, row by row, the heights of the
 // row's own flags outside the full-height row times the row's width. Columns are summed a word
 // at a time from the ends of their runs: the heights of a run's columns telescope to two entries
-// of the y list.
+// of the y list. Two cheaper ways serve the shapes where reading the flags back costs most: a
+// band that nothing covers from top to bottom has each row summed from its merged runs as they
+// are marked, and a band of narrow edge parts has its rows summed from a count per column of
+// the parts over it, without reading a flag.
 #include "area/CoveredArea.h"
 
 #include <algorithm>

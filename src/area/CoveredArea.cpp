@@ -239,12 +239,16 @@ void BandSweep::MarkBand(std::int32_t Band) {
 }
 
 // Each row's parts merged into runs as they come in order of first column, each run marked once.
-// With nothing over the band's whole height, a row's runs are all its covered cells, and their
-// heights telescope: the row is summed here, from its runs, and SumBand only clears it.
+// A row's runs are all its own cells, and their heights telescope: the row is summed here, from
+// its runs less what the full-height row holds of them, and SumBand only clears it.
 void BandSweep::MarkRowByRow(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
                              std::int32_t BandRows) {
-  const bool SumRuns =
-      (Sum == SummingPath::Cheaper || Sum == SummingPath::ByRuns) && FullHeightWordsSet == 0;
+  const bool SumRuns = SumsRuns();
+  if (SumRuns && FullHeightWordsSet != 0) {
+    FullHeightBefore[0] = 0;
+    for (std::int32_t Word = 0; Word < Covered.Stride; ++Word)
+      FullHeightBefore[Word + 1] = FullHeightBefore[Word] + Covered.FullHeightOfWord[Word];
+  }
   for (std::int32_t Row = 0; Row < BandRows; ++Row) {
     std::int32_t RunLow = 0, RunHigh = -1;
     std::uint32_t Heights = 0;
@@ -252,7 +256,8 @@ void BandSweep::MarkRowByRow(const BandSchedule::BandPart *Parts, std::int32_t P
       if (RunHigh < RunLow)
         return;
       MarkColumns(Row, Row, RunLow, RunHigh);
-      Heights += YAt(RunHigh + 1) - YAt(RunLow);
+      if (SumRuns)
+        Heights += YAt(RunHigh + 1) - YAt(RunLow) - FullHeightIn(RunLow, RunHigh);
     };
     for (std::int32_t Index = 0; Index < PartCount; ++Index) {
       const BandSchedule::BandPart &Part = Parts[Index];
@@ -274,19 +279,26 @@ void BandSweep::MarkRowByRow(const BandSchedule::BandPart *Parts, std::int32_t P
   }
 }
 
-// By columns costs each part's width twice; by words, each word a part marks in each of its
-// rows, read back and summed.
+// What the band's parts cost marked one by one: each part's rows times its words. Summed by
+// their columns, they cost each part's width twice.
+BandSweep::PartCosts BandSweep::CostsOf(const BandSchedule::BandPart *Parts,
+                                        std::int32_t PartCount) {
+  PartCosts Costs{0, 0};
+  for (std::int32_t Index = 0; Index < PartCount; ++Index) {
+    const BandSchedule::BandPart &Part = Parts[Index];
+    Costs.OneByOne +=
+        std::int64_t{Part.Bottom - Part.Top + 1} * (Part.HighColumn / 64 - Part.LowColumn / 64 + 1);
+    Costs.ByColumns += 2 * (Part.HighColumn - Part.LowColumn + 1);
+  }
+  return Costs;
+}
+
+// By words, each word a part marks is read back and summed in each of its rows.
 bool BandSweep::SumByColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount) const {
   if (Sum != SummingPath::Cheaper)
     return Sum == SummingPath::ByColumns;
-  std::int64_t ByColumns = 0, ByWords = 0;
-  for (std::int32_t Index = 0; Index < PartCount; ++Index) {
-    const BandSchedule::BandPart &Part = Parts[Index];
-    ByColumns += 2 * (Part.HighColumn - Part.LowColumn + 1);
-    ByWords +=
-        std::int64_t{Part.Bottom - Part.Top + 1} * (Part.HighColumn / 64 - Part.LowColumn / 64 + 1);
-  }
-  return ByColumns <= ByWords;
+  const PartCosts Costs = CostsOf(Parts, PartCount);
+  return Costs.ByColumns <= Costs.OneByOne;
 }
 
 // The heights of each row's flags outside the full-height row, from the parts alone: rows taken
@@ -334,15 +346,15 @@ bool BandSweep::MarkPartByPart(const BandSchedule::BandPart *Parts, std::int32_t
                                std::int32_t BandRows) const {
   if (Path != MarkingPath::Cheaper)
     return Path == MarkingPath::PartByPart;
-  std::int64_t OneByOne = 0;
-  for (std::int32_t Index = 0; Index < PartCount; ++Index)
-    OneByOne += std::int64_t{Parts[Index].Bottom - Parts[Index].Top + 1} *
-                (Parts[Index].HighColumn / 64 - Parts[Index].LowColumn / 64 + 1);
-  // With nothing over the band's whole height, row by row sums a row from its runs, and part by
-  // part still has every word it marks to sum.
-  if (FullHeightWordsSet == 0)
-    return 2 * OneByOne <= std::int64_t{BandRows} * PartCount;
-  return OneByOne <= std::int64_t{BandRows} * (PartCount + Covered.Stride);
+  const PartCosts Costs = CostsOf(Parts, PartCount);
+  // Narrow parts are summed by their columns; merged row by row, each would be marked again in
+  // every one of its rows.
+  if (Sum == SummingPath::Cheaper && Costs.ByColumns <= Costs.OneByOne)
+    return true;
+  // Row by row, a row summed from its runs spares the second pass over every word marked.
+  if (SumsRuns())
+    return 2 * Costs.OneByOne <= std::int64_t{BandRows} * PartCount;
+  return Costs.OneByOne <= std::int64_t{BandRows} * (PartCount + Covered.Stride);
 }
 
 // The band's full-height row: what the blocks on its way to the root cover. Only the part of
@@ -376,10 +388,13 @@ void BandSweep::BuildFullHeight(std::int32_t Band) {
     FullHeightWordsSet += (Now[Word] != 0 ? 1 : 0) - (Before != 0 ? 1 : 0);
     Covered.FullHeight[Word] = Now[Word];
     const std::uint64_t Bit = std::uint64_t{1} << (Word % 64);
-    if (Now[Word] == RangeInWord(Word, 0, Columns - 1))
+    FullWordCount -= (Covered.FullWords[Word / 64] & Bit) != 0 ? 1 : 0;
+    if (Now[Word] == RangeInWord(Word, 0, Columns - 1)) {
       Covered.FullWords[Word / 64] |= Bit;
-    else
+      ++FullWordCount;
+    } else {
       Covered.FullWords[Word / 64] &= ~Bit;
+    }
   }
 }
 
@@ -437,6 +452,20 @@ std::uint32_t BandSweep::HeightsOf(std::int32_t Word, std::uint64_t Bits) const 
   for (std::uint64_t Starts = RunStarts(Bits); Starts != 0; Starts &= Starts - 1)
     Heights -= YAt(First + std::countr_zero(Starts));
   return Heights;
+}
+
+// The heights of the full-height row's columns among Low..High, 0 <= Low <= High < Columns:
+// the end words' own, and the whole words' between them from the running total.
+std::uint32_t BandSweep::FullHeightIn(std::int32_t Low, std::int32_t High) const {
+  if (FullHeightWordsSet == 0)
+    return 0;
+  const std::int32_t LowWord = Low / 64, HighWord = High / 64;
+  const std::uint32_t LowHeights =
+      HeightsOf(LowWord, Covered.FullHeight[LowWord] & RangeInWord(LowWord, Low, High));
+  if (LowWord == HighWord)
+    return LowHeights;
+  return LowHeights + (FullHeightBefore[HighWord] - FullHeightBefore[LowWord + 1]) +
+         HeightsOf(HighWord, Covered.FullHeight[HighWord] & RangeInWord(HighWord, Low, High));
 }
 
 // The heights of New, flags of a row outside the full-height row. Summed as they stand, or as

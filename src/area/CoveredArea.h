@@ -29,10 +29,9 @@ std::uint32_t SumCoveredCells(const SpanTable &Spans, std::int32_t Count,
 enum class MarkingPath { Cheaper, PartByPart, RowByRow };
 
 // How the heights of a band's own rows are summed: word by word from the flags; from the merged
-// runs as they are marked (row by row over a band that nothing covers from top to bottom, else
-// word by word); or from the parts alone, a count per column of the parts over it, row after
-// row. Cheaper picks, band by band; the others are there so that tests run each on the same
-// shapes.
+// runs as they are marked (when the band is marked row by row, else word by word); or from the
+// parts alone, a count per column of the parts over it, row after row. Cheaper picks, band by
+// band; the others are there so that tests run each on the same shapes.
 enum class SummingPath { Cheaper, ByWords, ByRuns, ByColumns };
 
 // The sum one band at a time, for SumCoveredCells and for tests that look at a band's flags
@@ -78,6 +77,10 @@ private:
                       std::int32_t BandRows) const;
   void MarkRowByRow(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
                     std::int32_t BandRows);
+  struct PartCosts {
+    std::int64_t OneByOne, ByColumns;
+  };
+  static PartCosts CostsOf(const BandSchedule::BandPart *Parts, std::int32_t PartCount);
   bool SumByColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount) const;
   void SumColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
                   std::int32_t BandRows);
@@ -85,6 +88,13 @@ private:
   void MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t Low, std::int32_t High);
   std::uint32_t HeightsOf(std::int32_t Word, std::uint64_t Bits) const;
   std::uint32_t HeightsOfNew(std::int32_t Word, std::uint64_t New) const;
+  std::uint32_t FullHeightIn(std::int32_t Low, std::int32_t High) const;
+  // Whether a band marked row by row has its rows summed from their runs. Where the full-height
+  // row fills some words, the marking skips them and summing the words read back costs less than
+  // taking the full-height row's share out of every run.
+  bool SumsRuns() const {
+    return Sum == SummingPath::ByRuns || (Sum == SummingPath::Cheaper && FullWordCount == 0);
+  }
 
   const SpanTable &Spans;
   std::int32_t Count;
@@ -105,10 +115,14 @@ private:
   MarkingPath Path;
   SummingPath Sum;
   std::uint32_t FullHeightHeights = 0;
-  // Words of the full-height row with a column set.
+  // Words of the full-height row with a column set, and with every column set.
   std::int32_t FullHeightWordsSet = 0;
+  std::int32_t FullWordCount = 0;
   // Rows of the band whose heights MarkBand summed, from their runs or from the columns' counts:
   // bit r for RowHeights[r].
   std::uint64_t RowsSummed = 0;
   std::uint32_t RowHeights[BandHeight] = {};
+  // FullHeightBefore[w]: the heights of the full-height row's words before word w, while a band
+  // is summed from its runs.
+  std::uint32_t FullHeightBefore[RowWords + 1] = {};
 };

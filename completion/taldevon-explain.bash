@@ -48,7 +48,7 @@ _comp_taldevon_explain()
             COMPREPLY=($(compgen -W '--json --svg= --no-warn= --max-diagnostics= --color=
                 -Wno- -h --help --version --' -- "$cur"))
             # An option that takes its value after = or a prefix waits for the rest.
-            [[ ${#COMPREPLY[@]} -eq 1 && $COMPREPLY == @(*=|-Wno-) ]] && compopt -o nospace
+            [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == @(*=|-Wno-) ]] && compopt -o nospace
             ;;
         *)
             # - for standard input is typed whole; anything else is a file.

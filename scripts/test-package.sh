@@ -217,8 +217,10 @@ folder="$work/unzipped/$zip_folder"
 for text in README.txt taldevon.txt taldevon-explain.txt; do
   lines=$(wc -l <"$folder/$text")
   crlf=$(grep -c $'\r$' "$folder/$text" || true)
-  [ "$lines" -gt 10 ] && [ "$crlf" -eq "$lines" ] && [ "$(tail -c 2 "$folder/$text" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+  if [ "$lines" -le 10 ] || [ "$crlf" -ne "$lines" ] ||
+    [ "$(tail -c 2 "$folder/$text" | od -An -c | tr -d ' ')" != '\r\n' ]; then
     fail "$text: $crlf of $lines lines end in CR LF"
+  fi
 done
 grep -q "^NAME" "$folder/taldevon-explain.txt" || fail "taldevon-explain.txt holds no manual page"
 

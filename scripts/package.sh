@@ -31,6 +31,8 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 fi
 export SOURCE_DATE_EPOCH
+# CPack gives the members of the .deb's ar archive the modes of the files it writes for them.
+umask 022
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "note: the work tree has uncommitted changes; the packages hold them, with the time of commit $(git rev-parse --short HEAD)"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release packages of the checked-out commit as the people who install them would
 # meet them. The commit is cloned twice into scratch folders and scripts/package.sh run in each:
-#   - the two Debian packages, built in different folders, must be the same bytes;
+#   - the two Debian packages, built in different folders (and umasks, time zones, locales),
+#     must be the same bytes;
 #   - lintian finds no error and no warning (what it still says is overridden in the package,
 #     each with its reason);
 #   - dpkg -i installs it; taldevon from PATH writes 32 for the sample, the manual pages show, the
@@ -54,7 +55,8 @@ for clone in first second; do
   git -C "$work/$clone" checkout -q --detach "$commit"
 done
 (cd "$work/first" && bash scripts/package.sh --out "$work/first-out" deb zip)
-(cd "$work/second" && bash scripts/package.sh --out "$work/second-out" deb)
+# The second build also under another umask, time zone and locale, as a builder elsewhere would.
+(cd "$work/second" && umask 0002 && TZ=UTC-14 LC_ALL=C.UTF-8 bash scripts/package.sh --out "$work/second-out" deb)
 deb="$work/first-out/$deb_name"
 zip="$work/first-out/$zip_folder.zip"
 for file in "$deb" "$zip" "$work/second-out/$deb_name"; do

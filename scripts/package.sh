@@ -5,7 +5,7 @@
 #   bash scripts/package.sh [--out DIR] [deb] [zip]
 # The Debian package is reproducible: the same commit gives the same bytes in any folder, since
 # its times are the commit's (SOURCE_DATE_EPOCH, unless already set) and no folder of the build
-# goes into it (the package presets' -ffile-prefix-map). Installs what is missing (Debian
+# goes into it (TALDEVON_PACKAGE of the package presets). Installs what is missing (Debian
 # packages).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, where missing,
 # and any more packages named as arguments.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils librsvg2-bin "$@")
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils librsvg2-bin
+  bash-completion "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -2,8 +2,8 @@
 # Builds and runs every test: a Release build, then the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the style and static checks (scripts/lint.sh), then a bounded
 # fuzzing run of the whole job (FUZZ_SECONDS, 60),
-# then the end-to-end tests on the Windows build under Wine. The builds are the presets of
-# CMakePresets.json.
+# then the end-to-end tests on the Windows build under Wine, then the release packages
+# (scripts/test-package.sh). The builds are the presets of CMakePresets.json.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -17,3 +17,4 @@ done
 bash "$root/scripts/lint.sh"
 bash "$root/scripts/fuzz.sh"
 bash "$root/scripts/test-windows.sh"
+bash "$root/scripts/test-package.sh"

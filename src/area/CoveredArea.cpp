@@ -415,14 +415,22 @@ void BandSweep::MarkColumns(std::int32_t Top, std::int32_t Bottom, std::int32_t 
     // No word of the group's range filled already: its inner words are filled outright, as a
     // plain store the compiler can widen, and only the two end words need a mask.
     if (Open == RangeInWord(Group, LowWord, HighWord)) {
-      for (std::int32_t Row = Top; Row <= Bottom; ++Row) {
-        Covered.RowWordsUsed[Row][Group] |= Open;
-        std::uint64_t *Cells = Covered.BandRow(Row);
-        Cells[FirstWord] |= RangeInWord(FirstWord, Low, High);
-        if (LastWord > FirstWord) {
-          std::fill(Cells + FirstWord + 1, Cells + LastWord, ~std::uint64_t{0});
-          Cells[LastWord] |= RangeInWord(LastWord, Low, High);
+      const std::uint64_t FirstBits = RangeInWord(FirstWord, Low, High);
+      const std::uint64_t LastBits = RangeInWord(LastWord, Low, High);
+      std::uint64_t *Cells = Covered.BandRow(Top);
+      // A narrow part, one word wide, is the common case of many thin rectangles.
+      if (LastWord == FirstWord) {
+        for (std::int32_t Row = Top; Row <= Bottom; ++Row, Cells += Covered.Stride) {
+          Covered.RowWordsUsed[Row][Group] |= Open;
+          Cells[FirstWord] |= FirstBits;
         }
+        continue;
+      }
+      for (std::int32_t Row = Top; Row <= Bottom; ++Row, Cells += Covered.Stride) {
+        Covered.RowWordsUsed[Row][Group] |= Open;
+        Cells[FirstWord] |= FirstBits;
+        std::fill(Cells + FirstWord + 1, Cells + LastWord, ~std::uint64_t{0});
+        Cells[LastWord] |= LastBits;
       }
       continue;
     }

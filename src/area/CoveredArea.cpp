@@ -288,7 +288,7 @@ BandSweep::PartCosts BandSweep::CostsOf(const BandSchedule::BandPart *Parts,
     const BandSchedule::BandPart &Part = Parts[Index];
     Costs.OneByOne +=
         std::int64_t{Part.Bottom - Part.Top + 1} * (Part.HighColumn / 64 - Part.LowColumn / 64 + 1);
-    Costs.ByColumns += 2 * (Part.HighColumn - Part.LowColumn + 1);
+    Costs.ByColumns += std::int64_t{2} * (Part.HighColumn - Part.LowColumn + 1);
   }
   return Costs;
 }
@@ -529,7 +529,7 @@ std::uint32_t BandSweep::SumBand(std::int32_t Band) {
 // Clears the used words of a summed row's group: one fill where they lie side by side, as in a
 // row of long runs, else one by one, as in a row of scattered narrow parts.
 void BandSweep::ClearRowWords(std::int32_t Row, std::int32_t Group, std::uint64_t Used) {
-  std::uint64_t *Cells = Covered.BandRow(Row) + Group * 64;
+  std::uint64_t *Cells = Covered.BandRow(Row) + std::ptrdiff_t{Group} * 64;
   const std::int32_t First = std::countr_zero(Used);
   const std::uint64_t FromFirst = Used >> First;
   if ((FromFirst & (FromFirst + 1)) == 0) {

@@ -227,14 +227,16 @@ void BandSweep::MarkBand(std::int32_t Band) {
   const BandSchedule::BandPart *Parts = Schedule.AtBand + Schedule.BandStart[Band];
   const std::int32_t PartCount = Schedule.BandStart[Band + 1] - Schedule.BandStart[Band];
   const std::int32_t BandRows = LastRow(Band) - FirstRow(Band) + 1;
-  if (MarkPartByPart(Parts, PartCount, BandRows)) {
+  // Both choices weigh the same costs: one pass over the parts for the two.
+  const PartCosts Costs = CostsOf(Parts, PartCount);
+  if (MarkPartByPart(Costs, PartCount, BandRows)) {
     for (std::int32_t Index = 0; Index < PartCount; ++Index)
       MarkColumns(Parts[Index].Top, Parts[Index].Bottom, Parts[Index].LowColumn,
                   Parts[Index].HighColumn);
   } else {
     MarkRowByRow(Parts, PartCount, BandRows);
   }
-  if (RowsSummed == 0 && SumByColumns(Parts, PartCount))
+  if (RowsSummed == 0 && SumByColumns(Costs))
     SumColumns(Parts, PartCount, BandRows);
 }
 
@@ -294,10 +296,9 @@ BandSweep::PartCosts BandSweep::CostsOf(const BandSchedule::BandPart *Parts,
 }
 
 // By words, each word a part marks is read back and summed in each of its rows.
-bool BandSweep::SumByColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount) const {
+bool BandSweep::SumByColumns(const PartCosts &Costs) const {
   if (Sum != SummingPath::Cheaper)
     return Sum == SummingPath::ByColumns;
-  const PartCosts Costs = CostsOf(Parts, PartCount);
   return Costs.ByColumns <= Costs.OneByOne;
 }
 
@@ -342,11 +343,10 @@ void BandSweep::SumColumns(const BandSchedule::BandPart *Parts, std::int32_t Par
 
 // Part by part costs each part's rows times its words; row by row costs a pass over the parts
 // and a row's words for every row.
-bool BandSweep::MarkPartByPart(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
+bool BandSweep::MarkPartByPart(const PartCosts &Costs, std::int32_t PartCount,
                                std::int32_t BandRows) const {
   if (Path != MarkingPath::Cheaper)
     return Path == MarkingPath::PartByPart;
-  const PartCosts Costs = CostsOf(Parts, PartCount);
   // Narrow parts are summed by their columns; merged row by row, each would be marked again in
   // every one of its rows.
   if (Sum == SummingPath::Cheaper && Costs.ByColumns <= Costs.OneByOne)

@@ -73,15 +73,14 @@ private:
   void ForEachBlock(std::int32_t First, std::int32_t Last, TakeBlock Take) const;
   FullBands FullBandsOf(const CellSpan &Span) const;
   void BuildFullHeight(std::int32_t Band);
-  bool MarkPartByPart(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
-                      std::int32_t BandRows) const;
-  void MarkRowByRow(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
-                    std::int32_t BandRows);
   struct PartCosts {
     std::int64_t OneByOne, ByColumns;
   };
   static PartCosts CostsOf(const BandSchedule::BandPart *Parts, std::int32_t PartCount);
-  bool SumByColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount) const;
+  bool MarkPartByPart(const PartCosts &Costs, std::int32_t PartCount, std::int32_t BandRows) const;
+  void MarkRowByRow(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
+                    std::int32_t BandRows);
+  bool SumByColumns(const PartCosts &Costs) const;
   void SumColumns(const BandSchedule::BandPart *Parts, std::int32_t PartCount,
                   std::int32_t BandRows);
   inline void ClearRowWords(std::int32_t Row, std::int32_t Group, std::uint64_t Used);

@@ -61,8 +61,7 @@ public:
       : Found(Into), Scan(*this, Excerpts), Shows(ShowProgress) {}
 
   // The reader's side of the reading routine.
-  void NumberRead(NumberRole Role, std::int32_t Rectangle, std::int32_t Value, std::int64_t Start,
-                  std::int64_t End);
+  void NumberRead(NumberRole Role, std::int32_t Rectangle, const TokenRead &Read, std::int64_t End);
   void LineSkipped(std::int32_t Rectangle, std::int64_t Start, std::int64_t End);
   bool Opened() { return Checked(Check::Open, 0); }
   bool Counted(std::int32_t Count);
@@ -177,20 +176,13 @@ TokenFact Collector::Token(std::uint64_t First, std::uint64_t End, std::string B
   return Fact;
 }
 
-void Collector::NumberRead(NumberRole Role, std::int32_t Rectangle, std::int32_t Value,
-                           std::int64_t Start, std::int64_t End) {
+void Collector::NumberRead(NumberRole Role, std::int32_t Rectangle, const TokenRead &Read,
+                           std::int64_t End) {
   const auto Last = static_cast<std::uint64_t>(End);
   CatchUp(Last);
-  // The token is what the job took after the separators: at most MaxTokenLength bytes.
-  const auto Earliest = std::max<std::uint64_t>(
-      static_cast<std::uint64_t>(Start), Last - std::min<std::uint64_t>(Last, MaxTokenLength));
-  std::string Recent = Scan.RecentBytes(Earliest);
-  std::size_t Skipped = 0;
-  for (std::size_t Index = 0; Index < Recent.size(); ++Index)
-    if (IsSeparator(static_cast<std::uint8_t>(Recent[Index])))
-      Skipped = Index + 1;
-  const std::uint64_t First = Earliest + Skipped;
-  Recent.erase(0, Skipped);
+  const auto First = static_cast<std::uint64_t>(Read.Start);
+  const std::int32_t Value = Read.Converted.Valid ? Read.Converted.Value : 0;
+  std::string Recent(Read.Bytes, static_cast<std::size_t>(Read.Length));
   LastNumberEnd = Last;
   ReadingRectangle = std::max(Rectangle, 1);
   if (const std::int32_t Code = TakeFailure()) {
@@ -199,7 +191,7 @@ void Collector::NumberRead(NumberRole Role, std::int32_t Rectangle, std::int32_t
     Fail(Code, Read.At);
     if (Malformed)
       Found.Malformed.push_back(std::move(Read));
-  } else if (First == Last) {
+  } else if (Read.Length == 0) {
     if (Found.MissingCount++ == 0) {
       Found.MissingAt = Scan.PlaceAt(Last, 0, true);
       Found.MissingRole = Role;

@@ -12,7 +12,7 @@ namespace {
 // The job's side of the rectangle file's reading: each corner into the tables as it is read, a
 // check at the end of each statement, and a corner's copies for the sort once it has passed.
 struct JobReading {
-  void NumberRead(NumberRole, std::int32_t, std::int32_t, std::int64_t, std::int64_t) {}
+  void NumberRead(NumberRole, std::int32_t, const TokenRead &, std::int64_t) {}
   void LineSkipped(std::int32_t, std::int64_t, std::int64_t) {}
   bool Opened() {
     CheckIo();

@@ -87,10 +87,15 @@ bool SkipSeparators(TextFile &File) {
   }
 }
 
-std::int32_t ReadNumber(TextFile &File) {
-  if (!SkipSeparators(File))
+std::int32_t ReadNumber(TextFile &File, TokenRead &Token) {
+  Token.Length = 0;
+  if (!SkipSeparators(File)) {
+    Token.Start = ReadOffset(File);
+    Token.Bytes[0] = '\0';
+    Token.Converted = ConvertedToken{0, true, false, TokenFault::None, 0};
     return 0;
-  char Token[MaxTokenLength + 1];
+  }
+  Token.Start = ReadOffset(File);
   std::int32_t Length = 0;
   while (Length < MaxTokenLength) {
     int Byte = NextChar(File);
@@ -101,15 +106,21 @@ std::int32_t ReadNumber(TextFile &File) {
       LeaveUnread(File);
       break;
     }
-    Token[Length++] = static_cast<char>(Byte);
+    Token.Bytes[Length++] = static_cast<char>(Byte);
   }
-  Token[Length] = '\0';
-  ConvertedToken Converted = ConvertToken(Token, Length);
-  if (!Converted.Valid) {
+  Token.Bytes[Length] = '\0';
+  Token.Length = Length;
+  Token.Converted = ConvertToken(Token.Bytes, Length);
+  if (!Token.Converted.Valid) {
     IoStatus = InvalidNumberError;
     return 0;
   }
-  return Converted.Value;
+  return Token.Converted.Value;
+}
+
+std::int32_t ReadNumber(TextFile &File) {
+  TokenRead Token;
+  return ReadNumber(File, Token);
 }
 
 void SkipLine(TextFile &File) {

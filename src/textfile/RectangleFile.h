@@ -22,9 +22,9 @@ TALDEVON_NOINLINE void RefuseCountAbove(std::int32_t Count, std::int32_t Capacit
 // What a reader of the rectangle file supplies. The job's calls compile to nothing but its
 // checks; the explainer's watch.
 //
-//   void NumberRead(NumberRole Role, std::int32_t Rectangle, std::int32_t Value,
-//                   std::int64_t Start, std::int64_t End);
-//       after each ReadNumber; Start and End are the file's read offsets before and after it.
+//   void NumberRead(NumberRole Role, std::int32_t Rectangle, const TokenRead &Token,
+//                   std::int64_t End);
+//       after each ReadNumber: the token it took, converted once, and the read offset after it.
 //   void LineSkipped(std::int32_t Rectangle, std::int64_t Start, std::int64_t End);
 //       after each SkipLine: Rectangle 0 after the count, k after rectangle k's numbers.
 //   void CornerRead(std::int32_t Corner, std::int32_t X, std::int32_t Y);
@@ -73,9 +73,9 @@ private:
   Reader &Each;
 
   std::int32_t Number(NumberRole Role, std::int32_t Rectangle) {
-    const std::int64_t Start = ReadOffset(File);
-    const std::int32_t Value = ReadNumber(File);
-    Each.NumberRead(Role, Rectangle, Value, Start, ReadOffset(File));
+    TokenRead Token;
+    const std::int32_t Value = ReadNumber(File, Token);
+    Each.NumberRead(Role, Rectangle, Token, ReadOffset(File));
     return Value;
   }
 

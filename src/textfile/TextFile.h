@@ -93,6 +93,17 @@ struct ConvertedToken {
 };
 ConvertedToken ConvertToken(const char *Token, std::int32_t Length);
 
+// One number as ReadNumber takes it: where its token starts, its bytes and what they convert to.
+// A file that ends before a token gives Length 0 and Start at that end.
+struct TokenRead {
+  std::int64_t Start;
+  std::int32_t Length;
+  char Bytes[MaxTokenLength + 1]; // terminated
+  ConvertedToken Converted;
+};
+// ReadNumber, with the token handed back: the same bytes taken, the same failure recorded.
+std::int32_t ReadNumber(TextFile &File, TokenRead &Token);
+
 // Writing.
 void OpenForWriting(TextFile &File);
 void WriteNumber(TextFile &File, std::int64_t Value);

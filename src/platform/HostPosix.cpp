@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/NativeHost.h"
 #include "platform/WriteAll.h"
 
 // Provided by the linker at the start of the image; the reserved name is the linker's own.
@@ -88,13 +89,19 @@ void PosixWriteToOutput(const std::uint8_t *Buffer, std::int32_t Count) {
 // _exit, not exit: nothing of the C or C++ runtime is flushed or closed on the way out.
 void PosixEndProcess(std::int32_t Code) { _exit(Code & 0xFF); }
 
-const HostServices Native = {PosixOpenExisting,  PosixCreateOrReplace, PosixReadBytes,
-                             PosixWriteBytes,    PosixReleaseFile,     PosixKindOfFile,
-                             PosixWriteToOutput, PosixEndProcess};
-
 } // namespace
 
-const HostServices *Host = &Native;
+// The job's own services; the explainer's queries stay empty here (ExplainerServices).
+const HostServices NativeServices = {.OpenExisting = PosixOpenExisting,
+                                     .CreateOrReplace = PosixCreateOrReplace,
+                                     .ReadBytes = PosixReadBytes,
+                                     .WriteBytes = PosixWriteBytes,
+                                     .ReleaseFile = PosixReleaseFile,
+                                     .KindOfFile = PosixKindOfFile,
+                                     .WriteToOutput = PosixWriteToOutput,
+                                     .EndProcess = PosixEndProcess};
+
+const HostServices *Host = &NativeServices;
 
 void PrepareProcess() {
   // A descriptor 0, 1 or 2 found closed would be handed to the next file opened, and then the
@@ -112,10 +119,6 @@ void PrepareProcess() {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 }
-
-const char *StandardInputName() { return "/dev/stdin"; }
-
-bool OutputIsColorTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 std::uintptr_t CodeOffset(const void *Address) {
   return reinterpret_cast<std::uintptr_t>(Address) -

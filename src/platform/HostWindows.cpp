@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/NativeHost.h"
+
 extern "C" IMAGE_DOS_HEADER __ImageBase; // provided by the linker at the start of the image
 
 namespace {
@@ -83,25 +85,23 @@ void WindowsWriteToOutput(const std::uint8_t *Buffer, std::int32_t Count) {
 // ExitProcess, not exit: the C and C++ runtime's exit handlers are not run on the way out.
 void WindowsEndProcess(std::int32_t Code) { ExitProcess(static_cast<UINT>(Code)); }
 
-const HostServices Native = {WindowsOpenExisting,  WindowsCreateOrReplace, WindowsReadBytes,
-                             WindowsWriteBytes,    WindowsReleaseFile,     WindowsKindOfFile,
-                             WindowsWriteToOutput, WindowsEndProcess};
-
 } // namespace
 
-const HostServices *Host = &Native;
+// The job's own services; the explainer's queries stay empty here (ExplainerServices).
+const HostServices NativeServices = {.OpenExisting = WindowsOpenExisting,
+                                     .CreateOrReplace = WindowsCreateOrReplace,
+                                     .ReadBytes = WindowsReadBytes,
+                                     .WriteBytes = WindowsWriteBytes,
+                                     .ReleaseFile = WindowsReleaseFile,
+                                     .KindOfFile = WindowsKindOfFile,
+                                     .WriteToOutput = WindowsWriteToOutput,
+                                     .EndProcess = WindowsEndProcess};
+
+const HostServices *Host = &NativeServices;
 
 // Windows sends no signal for a broken pipe or a size limit, and a closed standard handle is
 // never handed to a file the job opens: nothing to prepare.
 void PrepareProcess() {}
-
-// A redirected standard input has no name that opens it again; the console's would read the
-// keyboard instead of what was piped in.
-const char *StandardInputName() { return nullptr; }
-
-// A console shows escapes only once asked to, and an older one never: no colour is the safe
-// answer.
-bool OutputIsColorTerminal() { return false; }
 
 // The image base, not a fixed address: with address space layout randomisation the loader
 // may place the image anywhere.

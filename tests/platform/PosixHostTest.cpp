@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -18,8 +19,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +32,9 @@
 #include "platform/WriteAll.h"
 
 namespace {
+
+// The native host with the explainer's queries, as taldevon-explain puts it in place.
+const HostServices &Explainer = ExplainerServices();
 
 // A write call that takes at most Accept bytes at a time, with scripted interruptions and
 // failures; Taken keeps what it accepted.
@@ -213,49 +221,252 @@ std::vector<std::string> Snapshot() {
   return Entries;
 }
 
-TEST(ErrorIsTerminal, OnlyATerminalOnStandardErrorCounts) {
+// What a child process with one standard stream on a given descriptor and the two others on
+// /dev/null says of its streams: each stream's IsTerminal as a bit, and the columns of the
+// stream asked about above them; 255 when the host cannot give the descriptor.
+int StreamLooks(int (*Open)(), StandardStream Stream) {
+  return InChild([Open, Stream] {
+    const int Target = static_cast<int>(Stream); // Input, Output, Error are 0, 1, 2
+    int Fd = Open();
+    int Null = open("/dev/null", O_RDWR);
+    if (Fd < 0 || Null < 0)
+      return 255;
+    for (int Each = 0; Each <= 2; ++Each)
+      if (dup2(Each == Target ? Fd : Null, Each) < 0)
+        return 255;
+    int Looks = 0;
+    for (StandardStream Each :
+         {StandardStream::Input, StandardStream::Output, StandardStream::Error})
+      if (Explainer.IsTerminal(Each))
+        Looks |= 1 << static_cast<int>(Each);
+    const std::int32_t Columns = Explainer.TerminalColumns(Stream);
+    return Columns < 0 || Columns > 30 ? 254 : Looks | Columns << 3;
+  });
+}
+
+TEST(IsTerminal, OnlyATerminalOnThatStreamCountsAndSaysItsColumns) {
   struct Case {
     const char *What;
-    int (*Open)(); // what becomes standard error; -1 when the host cannot give it
+    int (*Open)(); // what the stream is put on; -1 when the host cannot give it
     bool Terminal;
+    std::int32_t Columns;
   };
   const Case Cases[] = {
-      {"a pseudo-terminal",
+      {"a terminal 30 columns wide",
        [] {
-         int Master = posix_openpt(O_RDWR | O_NOCTTY);
-         if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0)
-           return -1;
-         const char *Name = ptsname(Master);
-         return Name != nullptr ? open(Name, O_RDWR | O_NOCTTY) : -1;
+         int Master = -1, Slave = -1;
+         winsize Size{};
+         Size.ws_row = 24;
+         Size.ws_col = 30;
+         return openpty(&Master, &Slave, nullptr, nullptr, &Size) == 0 ? Slave : -1;
        },
-       true},
+       true, 30},
+      // A terminal whose size nobody set: its width is unknown.
+      {"a terminal of no size",
+       [] {
+         int Master = -1, Slave = -1;
+         return openpty(&Master, &Slave, nullptr, nullptr, nullptr) == 0 ? Slave : -1;
+       },
+       true, 0},
       // A character device like a terminal, but no terminal.
-      {"/dev/null", [] { return open("/dev/null", O_WRONLY); }, false},
+      {"/dev/null", [] { return open("/dev/null", O_WRONLY); }, false, 0},
       {"a pipe",
        [] {
          int Pipe[2];
          return pipe(Pipe) == 0 ? Pipe[1] : -1;
        },
-       false},
-      {"a file", [] { return open("progress.log", O_WRONLY | O_CREAT, 0666); }, false},
+       false, 0},
+      {"a file", [] { return open("progress.log", O_WRONLY | O_CREAT, 0666); }, false, 0},
   };
   ScratchFolder Scratch;
-  std::vector<std::string> Unavailable;
-  for (const Case &Each : Cases) {
-    int Got = InChild([&Each] {
-      int Fd = Each.Open();
-      if (Fd < 0 || dup2(Fd, STDERR_FILENO) < 0)
-        return 2;
-      return ErrorIsTerminal() ? 1 : 0;
-    });
-    if (Got == 2) {
-      Unavailable.push_back(Each.What);
-      continue;
+  const char *Unavailable = nullptr;
+  for (const Case &Each : Cases)
+    for (StandardStream Stream :
+         {StandardStream::Input, StandardStream::Output, StandardStream::Error}) {
+      const int Looks = StreamLooks(Each.Open, Stream);
+      if (Looks == 255) {
+        Unavailable = Each.What;
+        continue;
+      }
+      const int Want = (Each.Terminal ? 1 << static_cast<int>(Stream) : 0) | Each.Columns << 3;
+      EXPECT_EQ(Looks, Want) << "stream " << static_cast<int>(Stream) << " on " << Each.What
+                             << " (bits 0 to 2: which streams are terminals; above: columns)";
     }
-    EXPECT_EQ(Got, Each.Terminal ? 1 : 0) << "standard error on " << Each.What;
+  if (Unavailable != nullptr)
+    GTEST_SKIP() << "this host could not give " << Unavailable << " for a standard stream";
+}
+
+// The explainer writes its report and its picture through WriteStream: every byte reaches the
+// stream, or the host's code comes back, on whichever stream; a reader gone or a file size limit
+// is a code the explainer can report, never the end of the process.
+TEST(WriteStream, EveryByteOrTheHostsCodeNeverASignal) {
+  enum class Setup { Read, ReaderGone, SizeLimit };
+  struct Case {
+    const char *What;
+    StandardStream Stream;
+    Setup Arranged;
+    std::int32_t Code;
+  };
+  const Case Cases[] = {
+      {"standard output on a pipe", StandardStream::Output, Setup::Read, 0},
+      {"standard error on a pipe", StandardStream::Error, Setup::Read, 0},
+      {"standard output on a pipe whose reader has gone", StandardStream::Output, Setup::ReaderGone,
+       EPIPE},
+      {"standard error on a pipe whose reader has gone", StandardStream::Error, Setup::ReaderGone,
+       EPIPE},
+      {"standard output on a file past the size limit", StandardStream::Output, Setup::SizeLimit,
+       EFBIG},
+  };
+  ScratchFolder Scratch;
+  const std::string Bytes(5000, 'x'); // what a pipe takes at once
+  for (const Case &Each : Cases) {
+    const int Got = InChild([&Each, &Bytes] {
+      // The default actions a shell gives, whatever this test process has: only PrepareProcess
+      // may change them.
+      signal(SIGPIPE, SIG_DFL);
+      signal(SIGXFSZ, SIG_DFL);
+      PrepareProcess();
+      // The reader does not wait: bytes gone to another stream must fail the case, not hang it.
+      int Pipe[2];
+      if (pipe(Pipe) != 0 || fcntl(Pipe[0], F_SETFL, O_NONBLOCK) != 0)
+        return 100;
+      int To = Pipe[1];
+      if (Each.Arranged == Setup::ReaderGone)
+        close(Pipe[0]);
+      if (Each.Arranged == Setup::SizeLimit) {
+        To = open("limited", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const rlimit Limit{100, 100};
+        if (To < 0 || setrlimit(RLIMIT_FSIZE, &Limit) != 0)
+          return 100;
+      }
+      if (dup2(To, static_cast<int>(Each.Stream)) < 0)
+        return 100;
+      const std::int32_t Code =
+          Explainer.WriteStream(Each.Stream, reinterpret_cast<const std::uint8_t *>(Bytes.data()),
+                                static_cast<std::int32_t>(Bytes.size()));
+      if (Code != 0 || Each.Arranged != Setup::Read)
+        return Code;
+      std::string Arrived(Bytes.size() + 1, '\0');
+      return read(Pipe[0], Arrived.data(), Arrived.size()) == static_cast<ssize_t>(Bytes.size()) &&
+                     Arrived.compare(0, Bytes.size(), Bytes) == 0
+                 ? 0
+                 : 101;
+    });
+    EXPECT_EQ(Got, Each.Code) << Each.What << (Got == 101 ? ": not every byte arrived" : "")
+                              << (Got > 128 ? ": ended by a signal" : "");
   }
-  if (!Unavailable.empty())
-    GTEST_SKIP() << "this host could not give " << Unavailable.front() << " for standard error";
+}
+
+// Whether a name is the file a standard stream is on: what the explainer asks before it writes
+// a picture named like /dev/stdout, or reads standard input while writing a picture.
+TEST(IsStreamFile, TheFileTheStreamIsOnByAnyNameAndNoOther) {
+  ScratchFolder Scratch;
+  MakeFile("out");
+  MakeFile("copy"); // the same bytes in a file of its own
+  ASSERT_EQ(link("out", "hard"), 0);
+  MakeLink("out", "soft");
+  struct Case {
+    const char *What;
+    int (*Open)(); // what the stream is put on
+    const char *Name;
+    StandardStream On;
+    StandardStream Asked;
+    bool Is;
+  };
+  const auto File = [] { return open("out", O_WRONLY); };
+  const auto Pipe = [] {
+    int Ends[2];
+    return pipe(Ends) == 0 ? Ends[1] : -1;
+  };
+  const auto Null = [] { return open("/dev/null", O_WRONLY); };
+  constexpr StandardStream Input = StandardStream::Input, Output = StandardStream::Output,
+                           Error = StandardStream::Error;
+  const Case Cases[] = {
+      {"a file, by its name", File, "out", Output, Output, true},
+      {"a file, by another spelling", File, "./out", Output, Output, true},
+      {"a file, by a hard link", File, "hard", Output, Output, true},
+      {"a file, by a symbolic link", File, "soft", Output, Output, true},
+      {"a file, as /dev/stdout", File, "/dev/stdout", Output, Output, true},
+      {"a file, as standard input", File, "out", Input, Input, true},
+      {"a file, as standard error", File, "/dev/stderr", Error, Error, true},
+      {"a file, asked of another stream", File, "out", Error, Output, false},
+      {"a file, and a copy of it", File, "copy", Output, Output, false},
+      {"a file, and a missing name", File, "missing", Output, Output, false},
+      {"a pipe, as /dev/stdout", Pipe, "/dev/stdout", Output, Output, true},
+      {"a pipe, and a file", Pipe, "out", Output, Output, false},
+      {"/dev/null, by its name", Null, "/dev/null", Output, Output, true},
+  };
+  for (const Case &Each : Cases) {
+    const int Got = InChild([&Each] {
+      const int Fd = Each.Open();
+      if (Fd < 0 || dup2(Fd, static_cast<int>(Each.On)) < 0)
+        return 2;
+      return Explainer.IsStreamFile(Each.Name, Each.Asked) ? 1 : 0;
+    });
+    EXPECT_EQ(Got, Each.Is ? 1 : 0) << Each.What;
+  }
+}
+
+// The entry an open reaches at the end of the links, held to the open itself: the file it
+// opens or creates is the one FinalName names, and where the open gives up, FinalName does too.
+TEST(FinalName, TheEntryTheOpenReachesAtTheEndOfTheLinks) {
+  ScratchFolder Scratch;
+  MakeFile("plain");
+  MakeLink("plain", "link");
+  MakeLink("link", "chain");
+  MakeLink((Scratch.Folder() / "plain").c_str(), "absolute");
+  // A relative target starts from its link's folder, wherever the name of the link came from.
+  MakeFolder("a");
+  MakeFolder("b");
+  MakeLink("../b/second", "a/first");
+  MakeLink("third", "b/second");
+  MakeLink("a", "folderlink");
+  MakeLink("Taldevon.SOL", "picture.svg");
+  MakeLink("loop", "loop");
+  // n1 -> n2 -> ... -> n41 -> n42, which is missing: from n2 the 40 links Linux follows, from
+  // n1 one more.
+  const auto Numbered = [](int Index) {
+    std::string Name = "n";
+    return Name += std::to_string(Index);
+  };
+  for (int Index = 1; Index <= 41; ++Index)
+    MakeLink(Numbered(Index + 1).c_str(), Numbered(Index).c_str());
+  struct Case {
+    const char *Name;
+    std::int32_t Code;
+    const char *Last; // the last part of the entry reached
+  };
+  const Case Cases[] = {
+      {"plain", 0, "plain"},
+      {"new", 0, "new"},
+      {"link", 0, "plain"},
+      {"chain", 0, "plain"},
+      {"absolute", 0, "plain"},
+      {"a/first", 0, "third"},
+      {"folderlink/first", 0, "third"},
+      {"picture.svg", 0, "Taldevon.SOL"},
+      {"n2", 0, "n42"},
+      {"n1", ELOOP, ""},
+      {"loop", ELOOP, ""},
+  };
+  for (const Case &Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    char Final[PATH_MAX];
+    const std::int32_t Code = Explainer.FinalName(Each.Name, Final, sizeof Final);
+    EXPECT_EQ(Code, Each.Code);
+    const int Fd = open(Each.Name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    EXPECT_EQ(Fd < 0 ? errno : 0, Each.Code) << "the open itself";
+    if (Fd < 0)
+      continue;
+    struct stat Opened, Named;
+    EXPECT_EQ(fs::path(Final).filename(), Each.Last) << Final;
+    EXPECT_TRUE(Code == 0 && fstat(Fd, &Opened) == 0 && lstat(Final, &Named) == 0 &&
+                Opened.st_dev == Named.st_dev && Opened.st_ino == Named.st_ino)
+        << Final << " is not what the open reached";
+    close(Fd);
+  }
+  char Short[5];
+  EXPECT_EQ(Explainer.FinalName("link", Short, sizeof Short), ENAMETOOLONG) << "plain needs 6";
 }
 
 TEST(CanReadPast, OnlyARegularFileKeepsItsBytesForTheJob) {
@@ -311,7 +522,7 @@ TEST(CanReadPast, OnlyARegularFileKeepsItsBytesForTheJob) {
   for (const Case &Each : Cases) {
     int Fd = Each.Open();
     ASSERT_GE(Fd, 0) << "cannot open " << Each.What;
-    EXPECT_EQ(CanReadPast(Fd), Each.Readable) << Each.What;
+    EXPECT_EQ(Explainer.CanReadPast(Fd), Each.Readable) << Each.What;
   }
   for (int Fd : Opened)
     close(Fd);
@@ -352,19 +563,22 @@ TEST(SameFile, OneFileHoweverNamedAndNeverTwoOrNone) {
       {"dangling", "nowhere", false},
   };
   for (const Case &Each : Cases)
-    EXPECT_EQ(SameFile(Each.First, Each.Second), Each.Same) << Each.First << " and " << Each.Second;
+    EXPECT_EQ(Explainer.SameFile(Each.First, Each.Second), Each.Same)
+        << Each.First << " and " << Each.Second;
 }
 
 // What PredictCreate says of a situation, against what CreateOrReplace then does in it. Every
 // case in a scratch folder of its own, which the look must leave exactly as it was.
 struct CreateCase {
   const char *What;
-  void (*Arrange)();
+  std::function<void()> Arrange;
   const char *Name;
-  std::int32_t Code; // what both give
+  std::int32_t Code; // what both give; AnyCode where the host decides at the open
   bool Certain;
   bool Fifo; // the open waits for a reader, so the test holds one open
 };
+
+constexpr std::int32_t AnyCode = -1;
 
 void ExpectPredictionHolds(const CreateCase &Each) {
   SCOPED_TRACE(Each.What);
@@ -372,9 +586,8 @@ void ExpectPredictionHolds(const CreateCase &Each) {
   Each.Arrange();
   const std::vector<std::string> Before = Snapshot();
   bool Certain = !Each.Certain;
-  std::int32_t Predicted = PredictCreate(Each.Name, &Certain);
+  std::int32_t Predicted = Explainer.PredictCreate(Each.Name, &Certain);
   EXPECT_EQ(Snapshot(), Before) << "the prediction changed the folder";
-  EXPECT_EQ(Predicted, Each.Code);
   EXPECT_EQ(Certain, Each.Certain);
 
   int Reader = Each.Fifo ? open(Each.Name, O_RDONLY | O_NONBLOCK) : -1;
@@ -384,8 +597,13 @@ void ExpectPredictionHolds(const CreateCase &Each) {
     Host->ReleaseFile(Handle);
   if (Reader >= 0)
     close(Reader);
-  EXPECT_EQ(Predicted, Created) << "predicted, then created";
-  EXPECT_EQ(Created, Each.Code);
+  if (Certain) {
+    EXPECT_EQ(Predicted, Created) << "predicted for certain, then created";
+  }
+  if (Each.Code != AnyCode) {
+    EXPECT_EQ(Predicted, Each.Code);
+    EXPECT_EQ(Created, Each.Code);
+  }
 }
 
 TEST(PredictCreate, TellsWhatCreatingWouldGiveWithoutCreating) {
@@ -520,7 +738,7 @@ TEST(PredictCreate, SomeoneElsesFileInASharedStickyFolderLeavesItOpen) {
     ASSERT_EQ(chown("shared", Each.FolderOwner, static_cast<gid_t>(-1)), 0);
     ASSERT_EQ(chmod("shared", Each.FolderMode), 0);
     bool Certain = !Each.Certain;
-    EXPECT_EQ(PredictCreate("shared/Taldevon.SOL", &Certain), 0) << Each.What;
+    EXPECT_EQ(Explainer.PredictCreate("shared/Taldevon.SOL", &Certain), 0) << Each.What;
     EXPECT_EQ(Certain, Each.Certain) << Each.What;
     FileHandle Handle = 0;
     std::int32_t Created = Host->CreateOrReplace("shared/Taldevon.SOL", &Handle);
@@ -528,6 +746,92 @@ TEST(PredictCreate, SomeoneElsesFileInASharedStickyFolderLeavesItOpen) {
       Host->ReleaseFile(Handle);
     EXPECT_TRUE(Created == 0 || (Created == EACCES && !Each.Certain))
         << Each.What << ": " << Created;
+  }
+}
+
+// Descriptors a case keeps open while its prediction and its open are tried, closed after.
+struct HeldOpen {
+  std::vector<int> Fds;
+  HeldOpen() = default;
+  HeldOpen(const HeldOpen &) = delete;
+  HeldOpen &operator=(const HeldOpen &) = delete;
+  ~HeldOpen() {
+    for (int Fd : Fds)
+      close(Fd);
+  }
+  // A Unix socket bound at Name, and listening, as a server leaves it.
+  void Listen(const char *Name) {
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::strncpy(Address.sun_path, Name, sizeof Address.sun_path - 1);
+    const int Fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    Fds.push_back(Fd);
+    if (Fd < 0 || bind(Fd, reinterpret_cast<const sockaddr *>(&Address), sizeof Address) != 0 ||
+        listen(Fd, 1) != 0)
+      throw std::runtime_error(std::string("cannot listen at ") + Name);
+  }
+};
+
+TEST(PredictCreate, ASocketIsRefusedAsTheOpenRefusesIt) {
+  HeldOpen Held;
+  const CreateCase Cases[] = {
+      {"a listening socket", [&Held] { Held.Listen("Taldevon.SOL"); }, "Taldevon.SOL", ENXIO, true,
+       false},
+      {"a link to a listening socket",
+       [&Held] {
+         Held.Listen("server");
+         MakeLink("server", "Taldevon.SOL");
+       },
+       "Taldevon.SOL", ENXIO, true, false},
+  };
+  for (const CreateCase &Each : Cases)
+    ExpectPredictionHolds(Each);
+}
+
+bool ProcIsMounted() {
+  struct statfs Info;
+  return statfs("/proc/self", &Info) == 0 && Info.f_type == 0x9fa0;
+}
+
+// What an open meets in /proc is procfs's own say: a file that exists may refuse to be
+// truncated (as root too), and an entry its folder's permissions would let be created may not
+// be creatable at all. Through a link, and at any link of a chain, the answer is left open.
+TEST(PredictCreate, APseudoFileSystemOnTheWayLeavesItOpen) {
+  if (!ProcIsMounted())
+    GTEST_SKIP() << "no /proc here";
+  HeldOpen Held;
+  const CreateCase Cases[] = {
+      {"a link to a file of /proc", [] { MakeLink("/proc/version", "Taldevon.SOL"); },
+       "Taldevon.SOL", AnyCode, false, false},
+      {"a dangling link into /proc", [] { MakeLink("/proc/self/x", "Taldevon.SOL"); },
+       "Taldevon.SOL", AnyCode, false, false},
+      // The first link and the file lie here; only the second link lies in /proc.
+      {"a chain through a link of /proc to a file here",
+       [&Held] {
+         MakeFile("data");
+         const int Fd = open("data", O_RDONLY);
+         Held.Fds.push_back(Fd);
+         MakeLink(("/proc/self/fd/" + std::to_string(Fd)).c_str(), "hop");
+         MakeLink("hop", "Taldevon.SOL");
+       },
+       "Taldevon.SOL", 0, false, false},
+  };
+  for (const CreateCase &Each : Cases)
+    ExpectPredictionHolds(Each);
+}
+
+// A new name in the root folder is the root's to allow; nothing is made there to find out.
+TEST(PredictCreate, ANewNameInTheRootFolderIsTheRootsToAllow) {
+  const std::string Name = "/taldevon-never-made-" + std::to_string(getpid());
+  struct stat Info;
+  ASSERT_NE(lstat(Name.c_str(), &Info), 0) << Name << " is there";
+  const std::int32_t Allowed = access("/", W_OK | X_OK) == 0 ? 0 : errno;
+  ScratchFolder Scratch;
+  MakeLink(Name.c_str(), "Taldevon.SOL");
+  for (const char *Each : {Name.c_str(), "Taldevon.SOL"}) {
+    bool Certain = false;
+    EXPECT_EQ(Explainer.PredictCreate(Each, &Certain), Allowed) << Each;
+    EXPECT_TRUE(Certain) << Each;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -106,9 +108,102 @@ void FakeWriteToOutput(const std::uint8_t *Buffer, std::int32_t Count) {
 
 void FakeEndProcess(std::int32_t Code) { throw ProcessEnded{Code}; }
 
-const HostServices FakeServices = {FakeOpenExisting,  FakeCreateOrReplace, FakeReadBytes,
-                                   FakeWriteBytes,    FakeReleaseFile,     FakeKindOfFile,
-                                   FakeWriteToOutput, FakeEndProcess};
+bool Exists(const std::string &Name) {
+  return Current->Files.count(Name) != 0 || IsDirectory(Name);
+}
+
+void FakeDescribeError(std::int32_t Code, char *Text, std::int32_t Size) {
+  if (Size <= 0)
+    return;
+  if (Current->FaultFor(HostCall::DescribeError) != 0)
+    *Text = '\0';
+  else
+    std::snprintf(Text, static_cast<std::size_t>(Size), "fake error %d", static_cast<int>(Code));
+}
+
+std::int32_t FakeWriteStream(StandardStream Stream, const std::uint8_t *Buffer,
+                             std::int32_t Count) {
+  if (std::int32_t Code = Current->FaultFor(HostCall::WriteStream))
+    return Code;
+  Current->Streams[Stream].append(reinterpret_cast<const char *>(Buffer),
+                                  static_cast<std::size_t>(Count));
+  return 0;
+}
+
+bool FakeIsTerminal(StandardStream Stream) {
+  return Current->FaultFor(HostCall::IsTerminal) == 0 && Current->TerminalWidths.count(Stream);
+}
+
+std::int32_t FakeTerminalColumns(StandardStream Stream) {
+  if (Current->FaultFor(HostCall::TerminalColumns) != 0)
+    return 0;
+  auto Width = Current->TerminalWidths.find(Stream);
+  return Width == Current->TerminalWidths.end() ? 0 : Width->second;
+}
+
+std::int32_t FakeOpenStandardInput(FileHandle *Handle) {
+  if (std::int32_t Code = Current->FaultFor(HostCall::OpenStandardInput))
+    return Code;
+  Current->Files.try_emplace(FakeHost::StandardInput);
+  *Handle = NewHandle(FakeHost::StandardInput);
+  return 0;
+}
+
+// An ordinary disk file keeps its bytes; a device does not.
+bool FakeCanReadPast(FileHandle Handle) {
+  if (Current->FaultFor(HostCall::CanReadPast) != 0)
+    return false;
+  FakeHost::OpenFile *File = Lookup(Handle);
+  return File != nullptr && Current->Kinds.count(File->Name) == 0;
+}
+
+bool FakeSameFile(const char *First, const char *Second) {
+  return Current->FaultFor(HostCall::SameFile) == 0 && Exists(First) &&
+         std::strcmp(First, Second) == 0;
+}
+
+bool FakeIsStreamFile(const char *, StandardStream) {
+  Current->FaultFor(HostCall::IsStreamFile);
+  return false;
+}
+
+// The double has no links: every name reaches itself.
+std::int32_t FakeFinalName(const char *Name, char *Final, std::int32_t Size) {
+  if (std::int32_t Code = Current->FaultFor(HostCall::FinalName))
+    return Code;
+  const std::size_t Length = std::strlen(Name);
+  if (Size <= 0 || Length >= static_cast<std::size_t>(Size))
+    return ENAMETOOLONG;
+  std::memcpy(Final, Name, Length + 1);
+  return 0;
+}
+
+std::int32_t FakePredictCreate(const char *, bool *Certain) {
+  *Certain = true;
+  if (std::int32_t Code = Current->FaultFor(HostCall::PredictCreate))
+    return Code;
+  *Certain = Current->PredictedCertain;
+  return Current->Predicted;
+}
+
+const HostServices FakeServices = {.OpenExisting = FakeOpenExisting,
+                                   .CreateOrReplace = FakeCreateOrReplace,
+                                   .ReadBytes = FakeReadBytes,
+                                   .WriteBytes = FakeWriteBytes,
+                                   .ReleaseFile = FakeReleaseFile,
+                                   .KindOfFile = FakeKindOfFile,
+                                   .WriteToOutput = FakeWriteToOutput,
+                                   .EndProcess = FakeEndProcess,
+                                   .DescribeError = FakeDescribeError,
+                                   .WriteStream = FakeWriteStream,
+                                   .IsTerminal = FakeIsTerminal,
+                                   .TerminalColumns = FakeTerminalColumns,
+                                   .OpenStandardInput = FakeOpenStandardInput,
+                                   .CanReadPast = FakeCanReadPast,
+                                   .SameFile = FakeSameFile,
+                                   .IsStreamFile = FakeIsStreamFile,
+                                   .FinalName = FakeFinalName,
+                                   .PredictCreate = FakePredictCreate};
 
 } // namespace
 
@@ -126,6 +221,6 @@ std::int32_t FakeHost::FaultFor(HostCall Call) {
   for (const HostFault &Fault : Faults)
     if (Fault.Call == Call &&
         (Occurrence == Fault.Occurrence || (Fault.Persistent && Occurrence > Fault.Occurrence)))
-      return Fault.Code == 0 && Call == HostCall::KindOfFile ? 1 : Fault.Code;
+      return Fault.Code != 0 ? Fault.Code : 1; // a call that gives no code fails all the same
   return 0;
 }

@@ -19,28 +19,51 @@ enum class HostCall {
   ReadBytes,
   WriteBytes,
   ReleaseFile,
-  KindOfFile
+  KindOfFile,
+  // The explainer's queries.
+  DescribeError,
+  WriteStream,
+  IsTerminal,
+  TerminalColumns,
+  OpenStandardInput,
+  CanReadPast,
+  SameFile,
+  IsStreamFile,
+  FinalName,
+  PredictCreate
 };
 
+// A failed call gives Code where it gives a code. One that gives none fails as a host that
+// cannot tell: KindOfFile says Unknown, DescribeError has no words (""), the questions say
+// false or 0.
 struct HostFault {
   HostCall Call;
   int Occurrence;          // 1 = the first call of that kind
-  std::int32_t Code;       // the error code it gives (ignored for KindOfFile: it says Unknown)
+  std::int32_t Code;       // the error code it gives (0 stands for 1: a failure is never 0)
   bool Persistent = false; // fail every later call of that kind too
 };
 
 class FakeHost {
 public:
+  // The name under which Files holds standard input's bytes (none there: an empty input).
+  static constexpr const char *StandardInput = "<standard input>";
+
   std::map<std::string, std::string> Files;
   std::map<std::string, FileKind> Kinds; // files absent here are ordinary disk files
   std::vector<std::string> Directories;
-  std::string Output;                    // what reached standard output
+  std::string Output;                    // what reached standard output through the job's call
   std::vector<std::size_t> OutputWrites; // the size of each write to standard output
   std::vector<std::string> Writes;       // each write to a file, as one string
-  std::vector<HostCall> Calls;           // every file call, in order
+  std::vector<HostCall> Calls;           // every call that can fail, in order
   std::vector<HostFault> Faults;
   std::int32_t ReadLimit = 1 << 30; // the most bytes one read hands out
   bool ReadByLine = false;          // a read stops after a line feed
+
+  // The explainer's queries. Streams holds what WriteStream wrote to each stream.
+  std::map<StandardStream, std::string> Streams;
+  std::map<StandardStream, std::int32_t> TerminalWidths; // the terminals, by their columns
+  std::int32_t Predicted = 0;                            // what PredictCreate says
+  bool PredictedCertain = true;
 
   FakeHost();
   ~FakeHost();

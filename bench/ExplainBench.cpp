@@ -15,6 +15,7 @@
 #include "BenchSupport.h"
 #include "RectangleClasses.h"
 #include "explain/Explain.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void Explain(benchmark::State &State, const std::string &Path, std::int64_t Coun
   std::size_t Length = 0;
   for (auto _ : State) {
     Explanation Explained = ExplainFile(Path.c_str());
-    std::string Report = TextReport(Path, Explained);
+    std::string Report = TextReportOf(Path, Explained);
     Length += Report.size();
     // A fast wrong answer is no result: the area must be the sweep's over the rectangles as
     // generated, which it is only when the explainer read them all right.
@@ -39,6 +40,7 @@ void Explain(benchmark::State &State, const std::string &Path, std::int64_t Coun
 } // namespace
 
 int main(int Argc, char **Argv) {
+  const ScopedHost Explainer(ExplainerServices());
   std::int64_t Count = 10000;
   int Kept = 1;
   for (int Index = 1; Index < Argc; ++Index) {

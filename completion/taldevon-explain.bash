@@ -9,8 +9,8 @@ _comp_taldevon_explain()
     _init_completion -s || return
 
     local kinds='lone-carriage-return extra-numbers unread-rectangles count-not-positive
-        missing-numbers split-token end-of-file-mark negative-hexadecimal reversed-corners
-        empty-rectangle area-wraps'
+        missing-numbers split-token end-of-file-mark negative-hexadecimal negated-hexadecimal
+        reversed-corners empty-rectangle area-wraps'
 
     # After --, every word is the file, whatever it looks like.
     local i
@@ -22,7 +22,7 @@ _comp_taldevon_explain()
     done
 
     case $prev in
-        --svg)
+        --svg | --fix)
             _filedir
             return
             ;;
@@ -45,8 +45,8 @@ _comp_taldevon_explain()
             COMPREPLY=($(compgen -P -Wno- -W "all $kinds" -- "${cur#-Wno-}"))
             ;;
         -*)
-            COMPREPLY=($(compgen -W '--json --svg= --no-warn= --max-diagnostics= --color=
-                -Wno- -h --help --version --' -- "$cur"))
+            COMPREPLY=($(compgen -W '--json --svg= --fix= --no-warn= --max-diagnostics=
+                --color= -Wno- -h --help --version --' -- "$cur"))
             # An option that takes its value after = or a prefix waits for the rest.
             [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == @(*=|-Wno-) ]] && compopt -o nospace
             ;;

@@ -5,8 +5,6 @@
 // it; after the job's last read, the rest of a regular file is read on, for what the job leaves
 // unread. A pipe or a device is never read further than the job reads it.
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 #include "common/JobFiles.h"
 #include "explain/Collect.h"
@@ -21,44 +19,19 @@ namespace {
 // Of each kind of fact that may come once a line, this many keep a window of their line: more
 // than a report shows of a kind.
 constexpr std::size_t WindowsOfAKind = 16;
+// Extra numbers quoted in the warning about them.
+constexpr std::uint8_t QuotedExtras = 4;
 
-// One line on standard error, rewritten in place, while a long reading goes on.
-class Progress {
-public:
-  explicit Progress(bool Show) : Enabled(Show), Started(std::chrono::steady_clock::now()) {}
-
-  // Whether a line may be due: cheap enough for every buffer the text file takes.
-  bool Due(std::uint64_t BytesRead) const { return Enabled && BytesRead - LastCheck >= CheckEvery; }
-
-  void Tick(std::uint64_t BytesRead, const std::string &Activity) {
-    LastCheck = BytesRead;
-    const auto Now = std::chrono::steady_clock::now();
-    if (Now - Started < std::chrono::seconds(1) || Now - LastShown < std::chrono::milliseconds(200))
-      return;
-    LastShown = Now;
-    std::fprintf(stderr, "\r\x1b[Ktaldevon-explain: %llu MiB read; %s",
-                 static_cast<unsigned long long>(BytesRead >> 20), Activity.c_str());
-    Shown = true;
-  }
-  void Clear() {
-    if (Shown)
-      std::fputs("\r\x1b[K", stderr);
-    Shown = false;
-  }
-
-private:
-  static constexpr std::uint64_t CheckEvery = std::uint64_t{1} << 20;
-  bool Enabled;
-  bool Shown = false;
-  std::uint64_t LastCheck = 0;
-  std::chrono::steady_clock::time_point Started;
-  std::chrono::steady_clock::time_point LastShown;
-};
+std::string HostWords(std::int32_t Code) {
+  char Words[256];
+  Host->DescribeError(Code, Words, sizeof Words);
+  return Words;
+}
 
 class Collector final : public ByteTap, public ScanListener {
 public:
-  Collector(Facts &Into, std::vector<Excerpt> &Excerpts, bool ShowProgress)
-      : Found(Into), Scan(*this, Excerpts), Shows(ShowProgress) {}
+  Collector(Facts &Into, Progress *Shows, bool Briefly)
+      : Found(Into), Scan(*this, Into.Excerpts), Shows(Shows), Briefly(Briefly) {}
 
   // The reader's side of the reading routine.
   void NumberRead(NumberRole Role, std::int32_t Rectangle, const TokenRead &Read, std::int64_t End);
@@ -76,8 +49,7 @@ public:
   void Delivered(const std::uint8_t *Bytes, std::int32_t Count) override;
 
   void RunEnded(const RunSeen &Run) override;
-  void LineEnded(std::uint64_t Offset) override;
-  void LoneCarriageReturn(std::uint64_t Offset) override;
+  void LoneCarriageReturns(std::uint64_t First, std::uint64_t Count) override;
   void MarkMet(std::uint64_t Offset) override;
 
   // After the reading: what was delivered and not yet seen, then the runs' lengths.
@@ -86,7 +58,8 @@ public:
 private:
   Facts &Found;
   Scanner Scan;
-  Progress Shows;
+  Progress *Shows;
+  bool Briefly;
   // The bytes the text file holds now, not all of them read by the job yet.
   std::uint8_t Pending[TextBufferSize] = {};
   std::uint64_t PendingStart = 0;
@@ -99,32 +72,25 @@ private:
   std::int32_t SecondX = 0;
   std::uint64_t SecondCornerEnd = 0;
   std::int32_t OddWindow = -1;
-  std::uint64_t LastNumberEnd = 0;
   std::int32_t ReadingRectangle = 0; // being read, for the progress line
   bool Ended = false;                // the job has stopped or closed the file
   std::uint64_t StopEnd = 0;         // where the stopping statement's reading ended
   bool InTail = false;
-  std::uint64_t TailValidRuns = 0;
   // Numbers after the last one the job read, up to the end of its line.
-  std::uint64_t ExtraMark = 0;
+  std::uint64_t ExtraMark = ~std::uint64_t{0};
   ExtraNumbersFact Extra{};
   std::size_t ExtraWindows = 0, OddWindows = 0, SplitWindows = 0, HexWindows = 0;
 
   void CatchUp(std::uint64_t To);
   void Fail(std::int32_t Code, Place At);
   bool Checked(Check Which, std::int32_t Rectangle);
-  TokenFact Token(std::uint64_t First, std::uint64_t End, std::string Bytes, bool KeepWindow,
-                  bool KeepText);
+  TokenFact Token(const TokenRead &Read, std::uint64_t End, bool KeepWindow);
   void ValidNumber(NumberRole Role, std::int32_t Rectangle, std::int32_t Value,
                    const TokenFact &Read);
+  void ResolveRun(const RunSeen &Run);
   void ReadTail(TextFile &File);
+  void Tick();
   std::string Activity() const;
-  void ResolveRuns(TokenFact &Fact) const {
-    if (Fact.Run == NoWatch)
-      return;
-    Fact.Watched = Scan.Watched(Fact.Run);
-    Fact.At.Length = std::max<std::uint64_t>(Fact.Watched.Length, Fact.At.Length);
-  }
 };
 
 void Collector::Delivered(const std::uint8_t *Bytes, std::int32_t Count) {
@@ -134,8 +100,7 @@ void Collector::Delivered(const std::uint8_t *Bytes, std::int32_t Count) {
   PendingCount = static_cast<std::size_t>(Count);
   std::copy(Bytes, Bytes + Count, Pending);
   DeliveredBytes += static_cast<std::uint64_t>(Count);
-  if (Shows.Due(DeliveredBytes))
-    Shows.Tick(DeliveredBytes, Activity());
+  Tick();
 }
 
 void Collector::CatchUp(std::uint64_t To) {
@@ -145,6 +110,11 @@ void Collector::CatchUp(std::uint64_t To) {
   const std::uint64_t Last = std::min<std::uint64_t>(To, PendingStart + PendingCount);
   if (Last > From)
     Scan.Feed(Pending + (From - PendingStart), static_cast<std::size_t>(Last - From));
+}
+
+void Collector::Tick() {
+  if (Shows != nullptr && Shows->Due())
+    Shows->Show(DeliveredBytes, Activity());
 }
 
 std::string Collector::Activity() const {
@@ -165,13 +135,12 @@ void Collector::Fail(std::int32_t Code, Place At) {
   Found.LoneReturnsBeforeFailure = Found.LoneReturns;
 }
 
-TokenFact Collector::Token(std::uint64_t First, std::uint64_t End, std::string Bytes,
-                           bool KeepWindow, bool KeepText) {
+TokenFact Collector::Token(const TokenRead &Read, std::uint64_t End, bool KeepWindow) {
   TokenFact Fact;
+  const auto First = static_cast<std::uint64_t>(Read.Start);
   Fact.At = Scan.PlaceAt(First, End - First, KeepWindow);
-  Fact.Token = std::move(Bytes);
-  if (KeepWindow || KeepText)
-    Fact.Run = Scan.Watch(First, KeepText);
+  Fact.Take(std::string_view(Read.Bytes, static_cast<std::size_t>(Read.Length)));
+  Fact.Converted = Read.Converted;
   Fact.LoneReturnsBefore = Found.LoneReturns;
   return Fact;
 }
@@ -180,17 +149,12 @@ void Collector::NumberRead(NumberRole Role, std::int32_t Rectangle, const TokenR
                            std::int64_t End) {
   const auto Last = static_cast<std::uint64_t>(End);
   CatchUp(Last);
-  const auto First = static_cast<std::uint64_t>(Read.Start);
-  const std::int32_t Value = Read.Converted.Valid ? Read.Converted.Value : 0;
-  std::string Recent(Read.Bytes, static_cast<std::size_t>(Read.Length));
-  LastNumberEnd = Last;
   ReadingRectangle = std::max(Rectangle, 1);
   if (const std::int32_t Code = TakeFailure()) {
-    const bool Malformed = Code == InvalidNumberError;
-    TokenFact Read = Token(First, Last, std::move(Recent), true, Malformed);
-    Fail(Code, Read.At);
-    if (Malformed)
-      Found.Malformed.push_back(std::move(Read));
+    const TokenFact Taken = Token(Read, Last, true);
+    Fail(Code, Taken.At);
+    if (Code == InvalidNumberError)
+      Found.Malformed.push_back({Taken, Scan.Watch(Taken.At.Offset), {}, {}});
   } else if (Read.Length == 0) {
     if (Found.MissingCount++ == 0) {
       Found.MissingAt = Scan.PlaceAt(Last, 0, true);
@@ -198,26 +162,26 @@ void Collector::NumberRead(NumberRole Role, std::int32_t Rectangle, const TokenR
       Found.FirstMissingRectangle = Rectangle;
     }
   } else {
-    ValidNumber(Role, Rectangle, Value, Token(First, Last, std::move(Recent), false, false));
+    ValidNumber(Role, Rectangle, Read.Converted.Value, Token(Read, Last, false));
   }
   // What follows on this line, should the job skip it next, is extra.
   ExtraMark = Last;
-  Extra = ExtraNumbersFact{Rectangle, {}, 0, {}};
+  Extra = ExtraNumbersFact{Rectangle, {}, 0, {}, 0};
 }
 
 void Collector::ValidNumber(NumberRole Role, std::int32_t Rectangle, std::int32_t Value,
                             const TokenFact &Read) {
-  // The facts that quote a number's whole run watch it to its end.
-  const auto Watched = [&](std::size_t &Kept) {
+  // The facts that quote a number keep a window of its line while there is room; each learns
+  // its run's length when the run ends (ResolveRun).
+  const auto Windowed = [&](std::size_t &Kept) {
     TokenFact Fact = Read;
-    Fact.Run = Scan.Watch(Read.At.Offset, false);
     if (Kept++ < WindowsOfAKind)
       Fact.At = Scan.PlaceAt(Read.At.Offset, Read.At.Length, true);
     return Fact;
   };
   if (Role == NumberRole::Count) {
     std::size_t Always = 0;
-    Found.CountToken = Watched(Always);
+    Found.CountToken = Windowed(Always);
     Found.CountSeen = true;
   } else if (Role == NumberRole::X1) {
     FirstCornerAt = Read.At;
@@ -233,15 +197,44 @@ void Collector::ValidNumber(NumberRole Role, std::int32_t Rectangle, std::int32_
       OddWindow =
           Scan.PlaceAt(FirstCornerAt.Offset, SecondCornerEnd - FirstCornerAt.Offset, true).Window;
   }
-  if (Read.At.Length == static_cast<std::uint64_t>(MaxTokenLength)) {
-    Found.SplitTokens.push_back({Watched(SplitWindows), Rectangle});
+  // Hexadecimal digits are a 32-bit pattern: of $80000000 or more they read as negative, and a
+  // minus before more than $80000000 turns that round to positive.
+  const bool Minus = Read.Bytes[0] == '-';
+  if (Read.Converted.Hexadecimal && (Minus ? Value > 0 : Value < 0))
+    Found.Hexadecimals.push_back({Windowed(HexWindows), Role, Rectangle, Value});
+  // A number as long as a token may be the start of a longer run, which only the run's end
+  // tells; its window is the last taken, so that it can go with it.
+  if (Read.At.Length == static_cast<std::uint64_t>(MaxTokenLength))
+    Found.SplitTokens.push_back({Windowed(SplitWindows), Rectangle});
+}
+
+// The facts whose tokens lie in a run that has just ended learn its length from their start. A
+// number as long as a token that the run does not go on past splits nothing, and is let go.
+void Collector::ResolveRun(const RunSeen &Run) {
+  const std::uint64_t End = Run.Start + Run.Length;
+  const auto Reach = [&](TokenFact &Fact) {
+    if (Fact.At.Offset >= Run.Start && Fact.At.Offset < End)
+      Fact.At.Length = std::max(Fact.At.Length, End - Fact.At.Offset);
+  };
+  if (Found.CountSeen)
+    Reach(Found.CountToken);
+  for (MalformedFact &Malformed : Found.Malformed)
+    Reach(Malformed.Token);
+  for (auto Hex = Found.Hexadecimals.rbegin();
+       Hex != Found.Hexadecimals.rend() && Hex->Token.At.Offset >= Run.Start; ++Hex)
+    Reach(Hex->Token);
+  auto &Splits = Found.SplitTokens;
+  while (!Splits.empty() && Splits.back().Token.At.Offset >= Run.Start &&
+         End - Splits.back().Token.At.Offset <= static_cast<std::uint64_t>(MaxTokenLength)) {
+    if (Splits.back().Token.At.Window >= 0) {
+      Scan.Forget(Splits.back().Token.At.Window);
+      --SplitWindows;
+    }
+    Splits.pop_back();
   }
-  // Only a negative value without a minus can be a hexadecimal number read as negative: the
-  // token is converted again for its form only then.
-  if (Value < 0 && Read.Token[0] != '-' &&
-      ConvertToken(Read.Token.c_str(), static_cast<std::int32_t>(Read.Token.size())).Hexadecimal) {
-    Found.NegativeHex.push_back({Watched(HexWindows), Role, Rectangle, Value});
-  }
+  for (auto Split = Splits.rbegin(); Split != Splits.rend() && Split->Token.At.Offset >= Run.Start;
+       ++Split)
+    Reach(Split->Token);
 }
 
 void Collector::LineSkipped(std::int32_t Rectangle, std::int64_t, std::int64_t End) {
@@ -250,11 +243,12 @@ void Collector::LineSkipped(std::int32_t Rectangle, std::int64_t, std::int64_t E
     Fail(Code, Scan.PlaceAt(static_cast<std::uint64_t>(End), 0, false));
   else if (Extra.Count > 0)
     Found.ExtraNumbers.push_back(Extra);
-  Extra = ExtraNumbersFact{Rectangle, {}, 0, {}};
+  Extra = ExtraNumbersFact{Rectangle, {}, 0, {}, 0};
   ExtraMark = ~std::uint64_t{0};
 }
 
 void Collector::RunEnded(const RunSeen &Run) {
+  ResolveRun(Run);
   if (Ended && !InTail) {
     Found.ReadsOnAfterStop = Found.ReadsOnAfterStop || Run.Start >= StopEnd;
     return;
@@ -262,43 +256,38 @@ void Collector::RunEnded(const RunSeen &Run) {
   if (InTail) {
     if (Run.Start < Found.Final)
       return;
-    if (!Found.UnreadSeen) {
-      Found.UnreadSeen = true;
-      Found.Unread.At = Scan.PlaceAt(Run.Start, Run.Length, true);
-      Found.Unread.Token = std::string(Run.Token);
-    }
-    TailValidRuns += Run.Converted.Valid ? 1 : 0;
+    Found.UnreadSeen = true;
+    Found.Unread.At = Scan.PlaceAt(Run.Start, Run.Length, true);
+    Found.Unread.Take(Run.Head);
+    // Past the first unread number, nothing but carriage returns, line feeds and the mark
+    // matters: the scanner only counts the rest.
+    Scan.WantRuns(false);
     return;
   }
-  if (Run.Start < ExtraMark || !Run.Converted.Valid)
+  if (Run.Start < ExtraMark)
+    return;
+  // A run the job skips is converted here, once, the only time anything converts it.
+  if (!ConvertToken(Run.Head.data(), static_cast<std::int32_t>(Run.Head.size())).Valid)
     return;
   if (Extra.Count++ == 0)
-    Extra.At = Scan.PlaceAt(Run.Start, Run.Token.size(), ExtraWindows++ < WindowsOfAKind);
-  if (Extra.FirstFew.size() < 4)
-    Extra.FirstFew.emplace_back(Run.Token);
+    Extra.At = Scan.PlaceAt(Run.Start, Run.Head.size(), ExtraWindows++ < WindowsOfAKind);
+  if (Extra.Quoted < QuotedExtras) {
+    Extra.FirstFew += Extra.Quoted++ > 0 ? " " : "";
+    Extra.FirstFew += Run.Head;
+  }
 }
 
-void Collector::LineEnded(std::uint64_t) {
-  Found.LineFeedSeen = true;
-  if (InTail && TailValidRuns >= 4)
-    ++Found.TailRectangleLines;
-  TailValidRuns = 0;
-}
-
-void Collector::LoneCarriageReturn(std::uint64_t Offset) {
+void Collector::LoneCarriageReturns(std::uint64_t First, std::uint64_t Count) {
   if (Ended && !InTail)
     return;
-  if (Found.LoneReturns++ == 0)
-    Found.FirstLoneReturn = Scan.PlaceAt(Offset, 1, true);
+  if (Found.LoneReturns == 0)
+    Found.FirstLoneReturn = Scan.PlaceAt(First, 1, true);
+  Found.LoneReturns += Count;
 }
 
 void Collector::MarkMet(std::uint64_t Offset) {
   Found.Marked = true;
   Found.MarkAt = Scan.PlaceAt(Offset, 1, true);
-  // The line the mark cuts short is the last the job could have read.
-  if (InTail && TailValidRuns >= 4)
-    ++Found.TailRectangleLines;
-  TailValidRuns = 0;
 }
 
 bool Collector::Counted(std::int32_t Count) {
@@ -346,6 +335,8 @@ bool Collector::Checked(Check Which, std::int32_t Rectangle) {
   Found.StopCode = PendingFailure;
   Found.StopCheck = Which;
   Found.StopRectangle = Rectangle;
+  if (PendingFailure != InvalidNumberError && PendingFailure != CapacityError)
+    Found.StopWords = HostWords(PendingFailure);
   return false;
 }
 
@@ -354,20 +345,20 @@ void Collector::Closing(TextFile &File) {
   CatchUp(Found.Final);
   Ended = true;
   InTail = true;
-  TailValidRuns = 0;
   // At the end of what the host gives, the text file holds a mark of its own, never delivered.
   const bool AtEnd = File.BufferStart == static_cast<std::int64_t>(DeliveredBytes);
   CatchUp(PendingStart + PendingCount);
+  Found.Rereadable = Host->CanReadPast(File.Handle);
   if (AtEnd)
     Found.ReadToEnd = true;
-  else if (CanReadPast(File.Handle))
+  else if (Found.Rereadable)
     ReadTail(File);
 }
 
 // The bytes after the job's last read, past the text file, which stays as the job leaves it.
 void Collector::ReadTail(TextFile &File) {
   std::uint8_t Chunk[1 << 16];
-  for (;;) {
+  while (!Briefly || !(Found.UnreadSeen || Found.Marked)) {
     std::int32_t Got = 0;
     if (ReadPastTextFile(File, Chunk, sizeof Chunk, &Got) != 0)
       return;
@@ -377,8 +368,7 @@ void Collector::ReadTail(TextFile &File) {
     }
     Scan.Feed(Chunk, static_cast<std::size_t>(Got));
     DeliveredBytes += static_cast<std::uint64_t>(Got);
-    if (Shows.Due(DeliveredBytes))
-      Shows.Tick(DeliveredBytes, Activity());
+    Tick();
   }
 }
 
@@ -393,36 +383,43 @@ void Collector::Finish() {
   // What the job never read may go on past what was delivered: runs and lines end here all
   // the same, for the places' lengths and windows.
   Scan.Finish();
-  if (InTail && TailValidRuns >= 4)
-    ++Found.TailRectangleLines;
+  Found.LineFeedSeen = Scan.LineFeedSeen();
   Found.MoreAfterMark = Scan.NonSeparatorAfterMark();
   Found.BytesRead = DeliveredBytes;
-  Shows.Clear();
-  ResolveRuns(Found.CountToken);
-  ResolveRuns(Found.Unread);
-  for (TokenFact &Malformed : Found.Malformed)
-    ResolveRuns(Malformed);
-  for (SplitTokenFact &Split : Found.SplitTokens)
-    ResolveRuns(Split.Token);
-  for (NegativeHexFact &Hex : Found.NegativeHex)
-    ResolveRuns(Hex.Token);
+  for (MalformedFact &Malformed : Found.Malformed) {
+    const RunWatch &Watched = Scan.Watched(Malformed.Watch);
+    Malformed.Head = Watched.Head;
+    Malformed.Tail = Watched.Tail;
+  }
 }
+
+// Standard input is read from the descriptor the process holds, not opened again by name.
+std::int32_t OpenInput(const char *, FileHandle *Handle) { return Host->OpenStandardInput(Handle); }
 
 } // namespace
 
-Facts CollectFile(const char *Name, std::vector<Excerpt> &Excerpts, bool ShowProgress) {
+Facts CollectFile(const Source &From, Progress *Shows, bool Briefly) {
   Facts Found;
-  Collector Reading(Found, Excerpts, ShowProgress);
+  Collector Reading(Found, Shows, Briefly);
+  HostServices Services = *Host;
+  if (From.StandardInput)
+    Services.OpenExisting = OpenInput;
+  const ScopedHost ReadingInput(Services);
+  const ScopedChanges Changed(From.Changes);
   // A failure some earlier work in this process left unchecked is not this file's.
   TakeFailure();
   TextFile File{};
-  ReadRectangleFile(File, Name, MaxRectangles, CapacityError, Reading, &Reading);
+  ReadRectangleFile(File, From.Name.c_str(), MaxRectangles, CapacityError, Reading, &Reading);
   Reading.Finish();
   // A stop leaves the file open in the job, which ends there; the explainer goes on, and a
   // failure of this close is no part of what the job would do.
   if (File.Mode != FileMode::Closed) {
+    Found.Rereadable = Host->CanReadPast(File.Handle);
     CloseText(File);
     TakeFailure();
   }
+  Found.Rereadable = Found.Rereadable && !From.StandardInput;
+  if (!Found.Stops)
+    ForeseeResultFile(From.Name.c_str(), Found);
   return Found;
 }

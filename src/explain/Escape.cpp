@@ -2,6 +2,8 @@
 // it is and what is escaped.
 #include "explain/Escape.h"
 
+#include "explain/UnicodeTables.h"
+
 namespace {
 
 // One step through the bytes: a valid UTF-8 sequence of Length bytes and its code point, or,
@@ -34,16 +36,47 @@ Unit NextUnit(std::string_view Bytes, std::size_t At) {
   return {Length, Code, true};
 }
 
-// What a terminal acts on instead of showing, what hides or reorders the text around it, and
-// the two noncharacters XML cannot carry.
-bool Hidden(char32_t Code) {
-  return Code < 0x20 || (Code >= 0x7F && Code <= 0x9F) || Code == 0x200E || Code == 0x200F ||
-         (Code >= 0x2028 && Code <= 0x202E) || (Code >= 0x2066 && Code <= 0x2069) ||
-         Code == 0xFEFF || Code == 0xFFFE || Code == 0xFFFF;
+// How the text forms (the terminal's and the picture's) show a unit.
+enum class Shown {
+  Itself,   // a character, as its own bytes
+  OnBefore, // a combining mark, as its own bytes, drawn on the character shown before it
+  Escaped,  // byte by byte as \xNN
+};
+
+// A combining mark is drawn on whatever was drawn just before it. After a letter or digit, or a
+// character beyond ASCII, that is the character it marks, shown as the file's author sees it
+// (a name in decomposed form, say). Anywhere else it is escaped: after ASCII punctuation or a
+// blank it would sit on the quotes, colons and blanks around a value as readily as on the value
+// (messages quote a value before it is escaped), after an escape it would deface the escape's
+// last digit, and at the start it would land on whatever the caller writes before.
+Shown HowShown(const Unit &Each, bool AfterBase) {
+  if (!Each.Valid || Each.Code == '\\' || InRanges(EscapedCodes, Each.Code))
+    return Shown::Escaped;
+  if (InRanges(MarkCodes, Each.Code))
+    return AfterBase ? Shown::OnBefore : Shown::Escaped;
+  return Shown::Itself;
 }
 
-// Whether a unit shows as its own bytes on a terminal and in the picture.
-bool Printable(const Unit &Each) { return Each.Valid && !Hidden(Each.Code) && Each.Code != '\\'; }
+// Whether a combining mark after this unit is drawn on it.
+bool CarriesMarks(const Unit &Each, Shown How) {
+  const bool Alphanumeric = (Each.Code >= '0' && Each.Code <= '9') ||
+                            (Each.Code >= 'A' && Each.Code <= 'Z') ||
+                            (Each.Code >= 'a' && Each.Code <= 'z');
+  return How == Shown::OnBefore || (How == Shown::Itself && (Each.Code >= 0x80 || Alphanumeric));
+}
+
+// Calls Visit(UnitBytes, Each, How) for each unit of Bytes in order, with how the text forms
+// show it.
+template <typename Visitor> void EachUnit(std::string_view Bytes, Visitor Visit) {
+  bool AfterBase = false;
+  for (std::size_t At = 0; At < Bytes.size();) {
+    const Unit Each = NextUnit(Bytes, At);
+    const Shown How = HowShown(Each, AfterBase);
+    Visit(Bytes.substr(At, Each.Length), Each, How);
+    AfterBase = CarriesMarks(Each, How);
+    At += Each.Length;
+  }
+}
 
 void AppendHex(std::string &Out, unsigned Value, int Digits) {
   static const char Hex[] = "0123456789ABCDEF";
@@ -56,6 +89,18 @@ void AppendByteEscapes(std::string &Out, std::string_view Bytes) {
     Out += "\\x";
     AppendHex(Out, static_cast<unsigned char>(Byte), 2);
   }
+}
+
+// JSON's \uNNNN, as a UTF-16 surrogate pair above U+FFFF.
+void AppendJsonEscape(std::string &Out, char32_t Code) {
+  if (Code > 0xFFFF) {
+    const char32_t Above = Code - 0x10000;
+    AppendJsonEscape(Out, 0xD800 + (Above >> 10));
+    AppendJsonEscape(Out, 0xDC00 + (Above & 0x3FF));
+    return;
+  }
+  Out += "\\u";
+  AppendHex(Out, Code, 4);
 }
 
 const char *XmlEntity(char32_t Code) {
@@ -80,34 +125,37 @@ const char *XmlEntity(char32_t Code) {
 std::string ForText(std::string_view Bytes) {
   std::string Out;
   Out.reserve(Bytes.size());
-  for (std::size_t At = 0; At < Bytes.size();) {
-    const Unit Each = NextUnit(Bytes, At);
-    if (Printable(Each))
-      Out += Bytes.substr(At, Each.Length);
+  EachUnit(Bytes, [&Out](std::string_view Own, const Unit &, Shown How) {
+    if (How == Shown::Escaped)
+      AppendByteEscapes(Out, Own);
     else
-      AppendByteEscapes(Out, Bytes.substr(At, Each.Length));
-    At += Each.Length;
-  }
+      Out += Own;
+  });
   return Out;
 }
 
+// A combining mark joins the piece of the character it is drawn on rather than being a piece of
+// its own with no columns, which would leave a caret no column to stand in: a caret under the
+// mark stands under that character, where the mark shows, and a line cut between pieces never
+// parts a mark from its character.
 std::vector<ShownPiece> ForTextPieces(std::string_view Bytes) {
   std::vector<ShownPiece> Pieces;
-  for (std::size_t At = 0; At < Bytes.size();) {
-    const Unit Each = NextUnit(Bytes, At);
-    if (Printable(Each)) {
-      Pieces.push_back({std::string(Bytes.substr(At, Each.Length)), 1, Each.Length});
+  EachUnit(Bytes, [&Pieces](std::string_view Own, const Unit &Each, Shown How) {
+    if (How == Shown::OnBefore) {
+      Pieces.back().Text += Own;
+      Pieces.back().Bytes += Own.size();
+    } else if (How == Shown::Itself) {
+      Pieces.push_back({std::string(Own), InRanges(WideCodes, Each.Code) ? 2U : 1U, Own.size()});
     } else if (Each.Code == '\t') {
       Pieces.push_back({" ", 1, 1});
     } else {
-      for (std::size_t Index = 0; Index < Each.Length; ++Index) {
+      for (std::size_t Index = 0; Index < Own.size(); ++Index) {
         ShownPiece Escaped{"", 4, 1};
-        AppendByteEscapes(Escaped.Text, Bytes.substr(At + Index, 1));
+        AppendByteEscapes(Escaped.Text, Own.substr(Index, 1));
         Pieces.push_back(std::move(Escaped));
       }
     }
-    At += Each.Length;
-  }
+  });
   return Pieces;
 }
 
@@ -119,9 +167,8 @@ std::string ForJson(std::string_view Bytes) {
     if (!Each.Valid) {
       Out += "\\uDC";
       AppendHex(Out, Each.Code, 2);
-    } else if (Hidden(Each.Code)) {
-      Out += "\\u";
-      AppendHex(Out, Each.Code, 4);
+    } else if (InRanges(EscapedCodes, Each.Code)) {
+      AppendJsonEscape(Out, Each.Code);
     } else if (Each.Code == '"' || Each.Code == '\\') {
       Out += '\\';
       Out += static_cast<char>(Each.Code);
@@ -136,15 +183,13 @@ std::string ForJson(std::string_view Bytes) {
 std::string ForXml(std::string_view Bytes) {
   std::string Out;
   Out.reserve(Bytes.size());
-  for (std::size_t At = 0; At < Bytes.size();) {
-    const Unit Each = NextUnit(Bytes, At);
-    if (!Printable(Each))
-      AppendByteEscapes(Out, Bytes.substr(At, Each.Length));
+  EachUnit(Bytes, [&Out](std::string_view Own, const Unit &Each, Shown How) {
+    if (How == Shown::Escaped)
+      AppendByteEscapes(Out, Own);
     else if (const char *Entity = XmlEntity(Each.Code); Entity != nullptr)
       Out += Entity;
     else
-      Out += Bytes.substr(At, Each.Length);
-    At += Each.Length;
-  }
+      Out += Own;
+  });
   return Out;
 }

@@ -1,112 +1,133 @@
-// The explanation as a whole: the facts of the reading, the result file's creation foreseen
-// where the file is the job's own, and the diagnostics decided from them.
 #include "explain/Explain.h"
 
 #include <algorithm>
-#include <string_view>
-
-#include "common/JobFiles.h"
-#include "explain/Collect.h"
-#include "platform/Host.h"
 
 namespace {
 
-// The job reads Taldevon.DAT from its folder and writes Taldevon.SOL beside it: only a file of
-// that name can be the job's own.
-#ifdef _WIN32
-constexpr std::string_view PathSeparators = "/\\:";
-#else
-constexpr std::string_view PathSeparators = "/";
-#endif
-
-bool IsTheJobsFile(std::string_view Path, std::string_view &Folder) {
-  const std::size_t Slash = Path.find_last_of(PathSeparators);
-  const std::string_view Base = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
-  Folder = Slash == std::string_view::npos ? std::string_view() : Path.substr(0, Slash + 1);
-  const std::string_view Name = RectangleFileName;
-#ifdef _WIN32
-  return Base.size() == Name.size() &&
-         std::equal(Base.begin(), Base.end(), Name.begin(), [](char Left, char Right) {
-           const auto Lower = [](char Letter) {
-             return Letter >= 'A' && Letter <= 'Z' ? static_cast<char>(Letter - 'A' + 'a') : Letter;
-           };
-           return Lower(Left) == Lower(Right);
-         });
-#else
-  return Base == Name;
-#endif
+Facts CollectWith(const Explained &What, std::vector<FixIt> Changes, const char *Pass,
+                  Progress *Shows) {
+  Source Changed = What.From;
+  Changed.Changes = std::move(Changes);
+  if (Shows != nullptr)
+    Shows->Pass = Pass;
+  Facts Found = CollectFile(Changed, Shows, true);
+  if (Shows != nullptr)
+    Shows->Pass.clear();
+  return Found;
 }
 
-void ForeseeResultFile(const char *Name, Facts &Found) {
-  std::string_view Folder;
-  if (Found.Stops || !IsTheJobsFile(Name, Folder))
-    return;
-  Found.ResultChecked = true;
-  const std::string Result = std::string(Folder) + ResultFileName;
-  bool Certain = true;
-  Found.ResultCode = PredictCreate(Result.c_str(), &Certain);
-  Found.ResultCertain = Certain;
-  if (!Certain)
-    Found.ResultUncertainty =
-        "whether the job can create " + std::string(ResultFileName) +
-        " is known only when it opens it (a FIFO waits for a reader, a device's driver decides, "
-        "a shared folder may refuse another's file)";
+// The file read again with the count at the job's capacity, where the count help needs it: the
+// job then reads on as far as the file lets it.
+CountReading ReadCounting(const Explained &What, Progress *Shows) {
+  const Facts &Found = What.Found;
+  if (!Found.Rereadable || Found.Stops || !Found.UnreadSeen)
+    return {};
+  std::vector<FixIt> Changes = CountAtCapacity(Found);
+  if (Changes.empty())
+    return {};
+  return SummarizeCountReading(
+      Found, CollectWith(What, std::move(Changes), "counting rectangles, ", Shows));
+}
+
+Proofs TryFixes(const Explained &What, Progress *Shows) {
+  Proofs Tried;
+  Tried.Count = ReadCounting(What, Shows);
+  Tried.Trials = FixesToTry(What.Found, What.Decided, What.Shown, Tried.Count);
+  for (const FixTrial &Trial : Tried.Trials) {
+    if (!What.Found.Rereadable) {
+      Tried.Results.emplace_back();
+      continue;
+    }
+    const Facts Fixed = CollectWith(What, {Trial.Change}, "trying a fix, ", Shows);
+    Tried.Results.push_back(Judge(Trial, {Trial.Change}, What.Decided, Fixed, What.Shown));
+  }
+  Tried.Done = true;
+  return Tried;
+}
+
+class Keeper final : public DiagnosticSink {
+public:
+  explicit Keeper(std::vector<Diagnostic> &Into) : Into(Into) {}
+  void Add(Diagnostic &&Item) override { Into.push_back(std::move(Item)); }
+
+private:
+  std::vector<Diagnostic> &Into;
+};
+
+// Hands kept diagnostics to a renderer as deciding would.
+void Replay(const Explanation &Explained, DiagnosticSink &Out) {
+  Out.Begin(Explained);
+  for (const Diagnostic &Item : Explained.Diagnostics)
+    Out.Add(Diagnostic(Item));
+  Out.End();
 }
 
 } // namespace
 
-Explanation ExplainFile(const char *Name, bool ShowProgress) {
+Explained ExplainSource(const Source &From, const std::string &Shown, Progress *Shows) {
+  Explained What{From, Shown, CollectFile(From, Shows), {}, {}};
+  What.Decided = DecideOutcome(What.Found);
+  What.Tried = TryFixes(What, Shows);
+  return What;
+}
+
+void Diagnose(const Explained &What, DiagnosticSink &Out) {
+  DecideDiagnostics(What.Found, What.Decided, What.Shown, What.Tried, Out);
+}
+
+std::vector<FixIt> ChangesForCopy(const Explained &What, Progress *Shows) {
+  std::vector<std::size_t> Proven;
+  for (std::size_t Index = 0; Index < What.Tried.Results.size(); ++Index)
+    if (What.Tried.Results[Index].Is == Verdict::Proven)
+      Proven.push_back(Index);
+  std::sort(Proven.begin(), Proven.end(), [&](std::size_t Left, std::size_t Right) {
+    return What.Tried.Trials[Left].Change.Offset < What.Tried.Trials[Right].Change.Offset;
+  });
+  std::vector<FixIt> Kept;
+  for (std::size_t Index : Proven) {
+    const FixTrial &Trial = What.Tried.Trials[Index];
+    std::vector<FixIt> With = Kept;
+    With.push_back(Trial.Change);
+    if (Kept.empty() ||
+        Judge(Trial, With, What.Decided,
+              CollectWith(What, With, "trying the fixes together, ", Shows), What.Shown)
+                .Is == Verdict::Proven)
+      Kept = std::move(With);
+  }
+  return Kept;
+}
+
+Explanation ExplainFile(const char *Name) {
   Explanation Out;
-  Facts Found = CollectFile(Name, Out.Excerpts, ShowProgress);
-  ForeseeResultFile(Name, Found);
-  Diagnose(Found, Out);
+  Out.Whole = ExplainSource(Source{Name}, Name);
+  static_cast<Outcome &>(Out) = Out.Whole.Decided;
+  Out.Rectangles = Out.Whole.Found.Rectangles;
+  Keeper Keep(Out.Diagnostics);
+  Diagnose(Out.Whole, Keep);
   return Out;
 }
 
-const char *CheckKey(Check Which) {
-  switch (Which) {
-  case Check::Open:
-    return "open";
-  case Check::Count:
-    return "count";
-  case Check::FirstCorner:
-    return "first-corner";
-  case Check::SecondCorner:
-    return "second-corner";
-  case Check::Close:
-    return "close";
-  case Check::Create:
-    return "create";
-  case Check::None:
-    break;
-  }
-  return "none";
+std::string TextReportOf(const std::string &FileName, const Explanation &Explained,
+                         const ReportOptions &Options) {
+  StringSink Sink;
+  TextReport Report(Sink, FileName, Explained.Whole.Found.Excerpts, Options);
+  Replay(Explained, Report);
+  return Sink.Held;
 }
 
-std::string CheckTitle(const Explanation &Explained) {
-  std::string Rectangle = "rectangle " + std::to_string(Explained.StopRectangle);
-  switch (Explained.StopCheck) {
-  case Check::Open:
-    return "the open";
-  case Check::Count:
-    return "the count line";
-  case Check::FirstCorner:
-    return Rectangle + "'s first corner";
-  case Check::SecondCorner:
-    return Rectangle + "'s second corner";
-  case Check::Close:
-    return "the close";
-  case Check::Create:
-    return std::string("the creation of ") + ResultFileName;
-  case Check::None:
-    break;
-  }
-  return "no check";
+std::string JsonReportOf(const std::string &FileName, const Explanation &Explained,
+                         const ReportOptions &Options) {
+  StringSink Sink;
+  JsonReport Report(Sink, FileName, Options);
+  Replay(Explained, Report);
+  return Sink.Held;
 }
 
-bool IsDisabled(const ReportOptions &Options, Kind Which) {
-  return !IsError(Which) && std::find(Options.Disabled.begin(), Options.Disabled.end(), Which) !=
-                                Options.Disabled.end();
+std::string PictureOf(const std::string &FileName, const Explanation &Explained) {
+  StringSink Sink;
+  WritePicture(Sink, FileName, Explained, Explained.Rectangles,
+               DecideCoveredRegion(Explained.Rectangles, !Explained.Stops));
+  return Sink.Held;
 }
 
 std::size_t WarningCount(const Explanation &Explained, const ReportOptions &Options) {
@@ -117,7 +138,5 @@ std::size_t WarningCount(const Explanation &Explained, const ReportOptions &Opti
 }
 
 int ExplainStatus(const Explanation &Explained, const ReportOptions &Options) {
-  if (Explained.Stops)
-    return 2;
-  return WarningCount(Explained, Options) > 0 ? 1 : 0;
+  return ExplainStatus(static_cast<const Outcome &>(Explained), WarningCount(Explained, Options));
 }

@@ -1,21 +1,24 @@
-// taldevon-explain: what the job would make of a rectangle file, and why. Reads; never writes
-// anything but the picture it is asked for, and never over a file it reads or the job uses.
-#include <cerrno>
-#include <cstdio>
+// taldevon-explain: what the job would make of a rectangle file, and why. Reads; writes nothing
+// but the picture or the fixed copy it is asked for, and never over a file it reads or the job
+// uses, by identity, through links too.
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/JobFiles.h"
 #include "explain/Escape.h"
 #include "explain/Explain.h"
+#include "explain/Outputs.h"
 #include "platform/Host.h"
 
 namespace {
 
 constexpr int UsageError = 3;
-// The explainer could not write what it was asked for: its report or its picture.
+// The explainer could not write what it was asked for: its report, its picture or its copy.
 constexpr int OutputError = 4;
+// Added to the status of the copy's explanation when --fix changed anything.
+constexpr int FixedStatus = 10;
 
 const char Synopsis[] = "usage: taldevon-explain [OPTIONS] [--] [FILE]";
 
@@ -27,15 +30,20 @@ const char Usage[] =
     "first line gives the result it would write to Taldevon.SOL, or the run-time error it would\n"
     "stop with and the check that stops it. Then come diagnostics in the form compilers use,\n"
     "FILE:LINE:COLUMN: error|warning: message [kind], each with its line of the file, notes on\n"
-    "what follows from it and, where the fix is certain, a help line; last the exact area\n"
-    "beside the value the job writes (modulo 2^32). Nothing is written but the picture asked\n"
-    "for; Taldevon.SOL is never touched. Memory stays small whatever the size of the file.\n"
+    "what follows from it and a help line; a fix is offered only once the file, read again with\n"
+    "it applied, shows that the job goes no worse. Last comes the exact area beside the value\n"
+    "the job writes (modulo 2^32). Nothing is written but the picture or the copy asked for;\n"
+    "Taldevon.SOL is never touched. Memory stays small whatever the size of the file.\n"
     "\n"
     "  --json                 print one JSON object instead of the text report\n"
     "  --svg PICTURE, --svg=PICTURE\n"
     "                         also draw the rectangles and the covered region into the SVG\n"
     "                         file PICTURE; - draws it on standard output, and the report\n"
     "                         then goes to standard error\n"
+    "  --fix OUT, --fix=OUT   write a copy of FILE with every proven fix applied to OUT, then\n"
+    "                         explain the copy; - writes it to standard output, and the report\n"
+    "                         then goes to standard error. FILE must be a file that can be\n"
+    "                         read again (not a pipe)\n"
     "  -Wno-KIND, --no-warn=KIND\n"
     "                         leave out the warnings of KIND (all for every kind)\n"
     "  --max-diagnostics=N, --max-diagnostics N\n"
@@ -46,10 +54,14 @@ const char Usage[] =
     "  --version              print the version\n"
     "  --                     what follows is the file, even if it starts with -\n"
     "\n"
+    "The picture and the copy are never written over FILE, Taldevon.DAT or Taldevon.SOL (in\n"
+    "any letter case, through links too); one that is standard output is written there.\n"
+    "\n"
     "Exit status: 0 the job would write a result and no warning is left; 1 the same with\n"
     "warnings; 2 the job would stop (a missing or unreadable file included); 3 a usage error;\n"
-    "4 the report or the picture could not be written (the report's first line, when it could\n"
-    "be written, still says what the job would do).\n"
+    "4 the report, the picture or the copy could not be written (the report's first line, when\n"
+    "it could be written, still says what the job would do). With --fix, 10, 11 or 12 when a\n"
+    "fix was applied: 10 more than what the copy's explanation gives.\n"
     "\n"
     "Kinds:\n";
 
@@ -57,36 +69,56 @@ struct Options {
   std::string FileName = RectangleFileName;
   bool FileGiven = false;
   std::string Picture;
+  std::string Copy; // --fix
   bool Json = false;
   std::string Color = "auto";
   ReportOptions Report;
   int Exit = -1; // set when there is nothing left to do but end with it
 };
 
+std::int32_t ToStream(StandardStream Stream, const std::string &Text) {
+  return Host->WriteStream(Stream, reinterpret_cast<const std::uint8_t *>(Text.data()),
+                           static_cast<std::int32_t>(Text.size()));
+}
+
+std::string HostWords(std::int32_t Code) {
+  char Words[256];
+  Host->DescribeError(Code, Words, sizeof Words);
+  return ForText(Words);
+}
+
 std::string Kinds() {
   std::string Text;
   for (const KindInfo &Entry : KindTable())
     Text += std::string("  ") + Entry.Name + (Entry.Level == Severity::Error ? " (error)" : "") +
-            ": " + Entry.Description + "\n";
+            ": " + Description(Entry.Which) + "\n";
   return Text;
 }
 
 int Refuse(const std::string &Why) {
-  std::fprintf(stderr, "taldevon-explain: %s\n%s; --help for more\n", Why.c_str(), Synopsis);
+  ToStream(StandardStream::Error,
+           "taldevon-explain: " + Why + "\n" + Synopsis + "; --help for more\n");
   return UsageError;
 }
 
-std::string Disable(Options &Chosen, const std::string &Kind) {
-  if (Kind == "all") {
+std::string Disable(Options &Chosen, const std::string &Name) {
+  if (Name == "all") {
     for (const KindInfo &Entry : KindTable())
       Chosen.Report.Disabled.push_back(Entry.Which);
     return "";
   }
-  if (const std::optional<::Kind> Which = WarningNamed(Kind)) {
+  const std::optional<Kind> Which = KindNamed(Name);
+  if (Which && IsError(*Which)) {
+    // Built by appending: GCC 12 warns, wrongly, of overlapping copies in a chain of + that
+    // starts with a literal.
+    std::string Why(1, '\'');
+    return Why.append(ForText(Name)).append("' is an error and cannot be left out");
+  }
+  if (Which) {
     Chosen.Report.Disabled.push_back(*Which);
     return "";
   }
-  return "no warning of the kind '" + ForText(Kind) + "'; the kinds are " + WarningNames() +
+  return "no warning of the kind '" + ForText(Name) + "'; the kinds are " + WarningNames() +
          ", and all";
 }
 
@@ -112,12 +144,20 @@ std::string PictureName(Options &Chosen, const std::string &Name) {
   return "";
 }
 
+std::string CopyName(Options &Chosen, const std::string &Name) {
+  if (Name.empty())
+    return "--fix needs the name of the copy to write";
+  Chosen.Copy = Name;
+  return "";
+}
+
 // The options that take a value, as --NAME=VALUE or --NAME VALUE.
 struct ValueOption {
   const char *Name;
   std::string (*Apply)(Options &, const std::string &);
 };
 const ValueOption ValueOptions[] = {{"--svg", PictureName},
+                                    {"--fix", CopyName},
                                     {"--max-diagnostics", Limit},
                                     {"--color", ColorChoice},
                                     {"--no-warn", Disable}};
@@ -126,12 +166,12 @@ const ValueOption ValueOptions[] = {{"--svg", PictureName},
 std::string Option(int Argc, char **Argv, int &Index, Options &Chosen) {
   const std::string Argument = Argv[Index];
   if (Argument == "-h" || Argument == "--help") {
-    std::fputs(Usage, stdout);
-    std::fputs(Kinds().c_str(), stdout);
-    Chosen.Exit = 0;
+    Chosen.Exit = ToStream(StandardStream::Output, Usage + Kinds()) == 0 ? 0 : OutputError;
   } else if (Argument == "--version") {
-    std::printf("taldevon-explain %s\n", TALDEVON_VERSION);
-    Chosen.Exit = 0;
+    Chosen.Exit = ToStream(StandardStream::Output,
+                           std::string("taldevon-explain ") + TALDEVON_VERSION + "\n") == 0
+                      ? 0
+                      : OutputError;
   } else if (Argument == "--json") {
     Chosen.Json = true;
   } else if (Argument.rfind("-Wno-", 0) == 0) {
@@ -173,140 +213,181 @@ std::string ParseArguments(int Argc, char **Argv, Options &Chosen) {
   return "";
 }
 
-} // namespace
-
-namespace {
-
 // Colour as compilers give it: on a terminal unless NO_COLOR asks for none, or when asked.
-bool UseColor(const std::string &Choice) {
+bool UseColor(const std::string &Choice, StandardStream Report) {
   if (Choice != "auto")
     return Choice == "always";
   const char *NoColor = std::getenv("NO_COLOR");
   const char *Term = std::getenv("TERM");
-  return (NoColor == nullptr || *NoColor == '\0') && OutputIsColorTerminal() &&
+  return (NoColor == nullptr || *NoColor == '\0') && Host->IsTerminal(Report) &&
          !(Term != nullptr && std::strcmp(Term, "dumb") == 0);
-}
-
-bool NamesJobFile(const std::string &Path) {
-  const std::size_t Slash = Path.find_last_of("/\\");
-  std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-  // Windows folds case in names: taldevon.sol is the result file there too.
-  for (char &Letter : Name)
-    if (Letter >= 'a' && Letter <= 'z')
-      Letter = static_cast<char>(Letter - 'a' + 'A');
-  return Name == "TALDEVON.DAT" || Name == "TALDEVON.SOL";
-}
-
-// Why the picture may not be written where it is asked for; "" when it may.
-std::string PictureRefused(const Options &Chosen, const char *Input) {
-  if (Chosen.Picture.empty() || Chosen.Picture == "-")
-    return "";
-  if (NamesJobFile(Chosen.Picture))
-    return "the picture '" + ForText(Chosen.Picture) + "' would overwrite a file the job uses (" +
-           RectangleFileName + " or " + ResultFileName + ")";
-  if (SameFile(Chosen.Picture.c_str(), Input))
-    return "the picture '" + ForText(Chosen.Picture) + "' is the file being explained";
-  return "";
-}
-
-std::string HostWords(std::int32_t Code) {
-  char Words[256];
-  DescribeError(Code, Words, sizeof Words);
-  return ForText(Words);
-}
-
-// Writes the picture through the host's file services, as the job writes its result; "" when
-// it is written, else the host's words for why not.
-std::string WritePicture(const std::string &Path, const std::string &Drawn) {
-  FileHandle Handle = 0;
-  if (const std::int32_t Code = Host->CreateOrReplace(Path.c_str(), &Handle))
-    return HostWords(Code);
-  std::int32_t Code = 0;
-  for (std::size_t Done = 0; Done < Drawn.size() && Code == 0;) {
-    const auto Piece =
-        static_cast<std::int32_t>(std::min<std::size_t>(Drawn.size() - Done, 1 << 20));
-    Code = Host->WriteBytes(Handle, reinterpret_cast<const std::uint8_t *>(Drawn.data() + Done),
-                            Piece);
-    Done += static_cast<std::size_t>(Piece);
-  }
-  const std::int32_t Closed = Host->ReleaseFile(Handle);
-  return Code != 0 ? HostWords(Code) : Closed != 0 ? HostWords(Closed) : "";
 }
 
 // A report written piece by piece to a standard stream, which remembers its first failure.
 class StreamSink final : public ReportSink {
 public:
-  explicit StreamSink(std::FILE *Stream) : To(Stream) {}
+  explicit StreamSink(StandardStream Stream) : To(Stream) {}
   void Write(const std::string &Text) override {
-    errno = 0;
-    if (Failure == 0 && std::fwrite(Text.data(), 1, Text.size(), To) != Text.size())
-      Failure = errno != 0 ? errno : EIO;
+    if (Failure == 0)
+      Failure = ToStream(To, Text);
   }
-  int Finish() {
-    errno = 0;
-    if (std::fflush(To) != 0 && Failure == 0)
-      Failure = errno != 0 ? errno : EIO;
-    return Failure;
-  }
+  std::int32_t Failure = 0;
 
 private:
-  std::FILE *To;
-  int Failure = 0;
+  StandardStream To;
 };
+
+// A file written through the host's file services, as the job writes its result.
+class FileSink final : public ReportSink {
+public:
+  explicit FileSink(const std::string &Path) {
+    Failure = Host->CreateOrReplace(Path.c_str(), &Handle);
+    Open = Failure == 0;
+  }
+  ~FileSink() { Close(); }
+  FileSink(const FileSink &) = delete;
+  FileSink &operator=(const FileSink &) = delete;
+  void Write(const std::string &Text) override {
+    if (Failure == 0)
+      Failure = Host->WriteBytes(Handle, reinterpret_cast<const std::uint8_t *>(Text.data()),
+                                 static_cast<std::int32_t>(Text.size()));
+  }
+  std::int32_t Close() {
+    if (Open) {
+      Open = false;
+      const std::int32_t Released = Host->ReleaseFile(Handle);
+      Failure = Failure != 0 ? Failure : Released;
+    }
+    return Failure;
+  }
+  std::int32_t Failure = 0;
+
+private:
+  FileHandle Handle = 0;
+  bool Open = false;
+};
+
+std::int32_t WriteToSink(void *Context, const std::uint8_t *Bytes, std::int32_t Count) {
+  auto &Sink = *static_cast<ReportSink *>(Context);
+  Sink.Write(std::string(reinterpret_cast<const char *>(Bytes), static_cast<std::size_t>(Count)));
+  return 0;
+}
+
+// Writes the copy with its changes through the host; "" when it is written whole, else why not.
+std::string WriteCopy(const std::string &Target, const Source &Changed) {
+  if (Target == "-") {
+    StreamSink Out(StandardStream::Output);
+    const std::int32_t Code = CopyChanged(Changed, WriteToSink, &Out);
+    return Code != 0 ? HostWords(Code) : Out.Failure != 0 ? HostWords(Out.Failure) : "";
+  }
+  FileSink Out(Target);
+  if (Out.Failure != 0)
+    return HostWords(Out.Failure);
+  const std::int32_t Code = CopyChanged(Changed, WriteToSink, &Out);
+  const std::int32_t Closed = Out.Close();
+  return Code != 0 ? HostWords(Code) : Closed != 0 ? HostWords(Closed) : "";
+}
+
+void Complain(const std::string &What) {
+  ToStream(StandardStream::Error, "taldevon-explain: " + What + "\n");
+}
+
+// The copy with every proven fix, then its own explanation in place of the file's; the status
+// tells whether anything changed.
+int FixInto(const Options &Chosen, Explained &What, Progress &Shows, bool &Changed) {
+  if (!What.Found.Rereadable) {
+    Complain("cannot write the copy '" + ForText(Chosen.Copy) + "': '" + ForText(What.Shown) +
+             "' cannot be read a second time (it is not a regular file)");
+    return OutputError;
+  }
+  Source Fixed = What.From;
+  Fixed.Changes = ChangesForCopy(What, &Shows);
+  Changed = !Fixed.Changes.empty();
+  if (const std::string Why = WriteCopy(Chosen.Copy, Fixed); !Why.empty()) {
+    Complain("cannot write the copy '" + ForText(Chosen.Copy) + "': " + Why +
+             "; what was written of it is incomplete");
+    return OutputError;
+  }
+  // The copy on standard output cannot be read back: the same bytes are read from the file with
+  // the changes, which is what was written.
+  What = Chosen.Copy == "-" ? ExplainSource(Fixed, "<standard output>", &Shows)
+                            : ExplainSource(Source{Chosen.Copy}, Chosen.Copy, &Shows);
+  return 0;
+}
+
+int WritePictureOf(const Options &Chosen, const Explained &What) {
+  const CoveredRegion Region = DecideCoveredRegion(What.Found.Rectangles, !What.Decided.Stops);
+  if (Chosen.Picture == "-") {
+    StreamSink Out(StandardStream::Output);
+    WritePicture(Out, What.Shown, What.Decided, What.Found.Rectangles, Region);
+    if (Out.Failure == 0)
+      return 0;
+    Complain("cannot write the picture: " + HostWords(Out.Failure));
+    return OutputError;
+  }
+  FileSink Out(Chosen.Picture);
+  if (Out.Failure == 0)
+    WritePicture(Out, What.Shown, What.Decided, What.Found.Rectangles, Region);
+  if (const std::int32_t Failure = Out.Close()) {
+    Complain("cannot write the picture '" + ForText(Chosen.Picture) + "': " + HostWords(Failure) +
+             "; what was written of it is incomplete");
+    return OutputError;
+  }
+  return 0;
+}
+
+int WriteReport(const Options &Chosen, const Explained &What, StandardStream To,
+                std::size_t &Warnings) {
+  StreamSink Out(To);
+  ReportOptions Shown = Chosen.Report;
+  Shown.Color = UseColor(Chosen.Color, To);
+  if (Chosen.Json) {
+    JsonReport Json(Out, What.Shown, Shown);
+    Diagnose(What, Json);
+    Warnings = Json.Warnings();
+  } else {
+    TextReport Text(Out, What.Shown, What.Found.Excerpts, Shown);
+    Diagnose(What, Text);
+    Warnings = Text.Warnings();
+  }
+  if (Out.Failure == 0)
+    return 0;
+  Complain("cannot write the report: " + HostWords(Out.Failure));
+  return OutputError;
+}
+
+int Run(Options &Chosen) {
+  const bool FromInput = Chosen.FileName == "-";
+  const Source Input{FromInput ? std::string() : Chosen.FileName, FromInput};
+  if (const std::string Why = RefuseOutputs(Chosen.Picture, Chosen.Copy, Input); !Why.empty())
+    return Refuse(Why);
+  const bool OnOutput = Chosen.Picture == "-" || Chosen.Copy == "-";
+  Progress Shows(Host->IsTerminal(StandardStream::Error));
+  Explained What = ExplainSource(Input, FromInput ? "<standard input>" : Chosen.FileName, &Shows);
+  bool Changed = false;
+  int Failed = Chosen.Copy.empty() ? 0 : FixInto(Chosen, What, Shows, Changed);
+  Shows.Clear();
+  std::size_t Warnings = 0;
+  Failed = std::max(Failed, WriteReport(Chosen, What,
+                                        OnOutput ? StandardStream::Error : StandardStream::Output,
+                                        Warnings));
+  // A file the job cannot open gives no picture: there is nothing to draw.
+  if (!Chosen.Picture.empty() && !(What.Decided.Stops && What.Decided.StopCheck == Check::Open))
+    Failed = std::max(Failed, WritePictureOf(Chosen, What));
+  if (Failed != 0)
+    return Failed;
+  return ExplainStatus(What.Decided, Warnings) + (Changed ? FixedStatus : 0);
+}
 
 } // namespace
 
 int main(int Argc, char **Argv) {
+  PrepareProcess();
+  const ScopedHost Native(ExplainerServices());
   Options Chosen;
   if (const std::string Wrong = ParseArguments(Argc, Argv, Chosen); !Wrong.empty())
     return Refuse(Wrong);
   if (Chosen.Exit >= 0)
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? Chosen.Exit : OutputError;
-  const bool FromInput = Chosen.FileName == "-";
-  if (FromInput && StandardInputName() == nullptr)
-    return Refuse("reading standard input (-) is not supported on this system; name a file");
-  const char *Input = FromInput ? StandardInputName() : Chosen.FileName.c_str();
-  if (const std::string Why = PictureRefused(Chosen, Input); !Why.empty())
-    return Refuse(Why);
-  const std::string Shown = FromInput ? "<standard input>" : Chosen.FileName;
-  const bool PictureOnOutput = Chosen.Picture == "-";
-  Chosen.Report.Color = !PictureOnOutput && UseColor(Chosen.Color);
-
-  // Standard input is read from the descriptor the process holds, not opened again by name.
-  HostServices Services = *Host;
-  if (FromInput)
-    Services.OpenExisting = [](const char *, FileHandle *Handle) {
-      return OpenStandardInput(Handle);
-    };
-  const ScopedHost ReadingInput(Services);
-  const Explanation Explained = ExplainFile(Input, ErrorIsTerminal());
-  int Status = ExplainStatus(Explained, Chosen.Report);
-  StreamSink Report(PictureOnOutput ? stderr : stdout);
-  if (Chosen.Json)
-    WriteJsonReport(Report, Shown, Explained, Chosen.Report);
-  else
-    WriteTextReport(Report, Shown, Explained, Chosen.Report);
-  if (const int Failure = Report.Finish()) {
-    std::fprintf(stderr, "taldevon-explain: cannot write the report: %s\n",
-                 HostWords(Failure).c_str());
-    Status = OutputError;
-  }
-  // A file the job cannot open gives no picture: there is nothing to draw.
-  if (Chosen.Picture.empty() || (Explained.Stops && Explained.StopCheck == Check::Open))
-    return Status;
-  const std::string Drawn = SvgPicture(Shown, Explained);
-  if (PictureOnOutput) {
-    StreamSink Picture(stdout);
-    Picture.Write(Drawn);
-    if (const int Failure = Picture.Finish()) {
-      std::fprintf(stderr, "taldevon-explain: cannot write the picture: %s\n",
-                   HostWords(Failure).c_str());
-      Status = OutputError;
-    }
-  } else if (const std::string Why = WritePicture(Chosen.Picture, Drawn); !Why.empty()) {
-    std::fprintf(stderr, "taldevon-explain: cannot write the picture '%s': %s\n",
-                 ForText(Chosen.Picture).c_str(), Why.c_str());
-    Status = OutputError;
-  }
-  return Status;
+    return Chosen.Exit;
+  return Run(Chosen);
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "explain/Escape.h"
-#include "explain/Explain.h"
+#include "explain/Render.h"
 #include "explain/XmlWriter.h"
 
 namespace {
@@ -32,10 +32,6 @@ constexpr double Advance = 0.7, Ascent = 0.9, Descent = 0.3;
 constexpr double LabelGap = 4, TickLength = 5, TickGap = 3, LineGap = 4;
 // Grid lines mark each distinct value while they stand at least this far apart.
 constexpr double GridLineSpacing = 4;
-// Above this many elementary cells the union is drawn from a sample of the columns and rows.
-constexpr std::size_t ExactCellLimit = std::size_t{4} << 20;
-constexpr std::size_t SampledSide = 2000;
-constexpr std::size_t RegionShapeLimit = 200000;
 // More outlines than this cover the plot in red and none can be told apart. Above it only
 // every k-th rectangle in file order is outlined, OutlinesSampled or fewer in all: enough to
 // show what the file's rectangles are like, few enough to follow each one.
@@ -156,10 +152,8 @@ struct Grid {
   std::vector<std::int32_t> Values;
   double Step = 0;
 
-  explicit Grid(std::vector<std::int32_t> All) {
-    std::sort(All.begin(), All.end());
-    All.erase(std::unique(All.begin(), All.end()), All.end());
-    Values = std::move(All);
+  // The distinct values, ascending.
+  explicit Grid(const std::vector<std::int32_t> &Distinct) : Values(Distinct) {
     if (Values.size() > 1)
       Step = std::min(LargestStep, PlotSize / static_cast<double>(Values.size() - 1));
   }
@@ -174,9 +168,7 @@ struct Grid {
 };
 
 // A rectangle in grid cells, from its lower left corner to its upper right.
-struct Span {
-  std::size_t XLow, XHigh, YLow, YHigh;
-};
+using Span = RegionPiece;
 
 class Drawing {
 public:
@@ -220,98 +212,6 @@ void OpenDot(XmlWriter &Out, double X, double Y) {
   Out.Attribute("cx", X);
   Out.Attribute("cy", Y);
   Out.Attribute("r", DotRadius);
-}
-
-using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
-
-// How many rectangles cover each row of cells, as a sweep across the columns passes their left
-// and right edges.
-class ColumnSweep {
-public:
-  ColumnSweep(const std::vector<Span> &Spans, std::size_t Rows) : Depth(Rows, 0) {
-    for (const Span &Each : Spans) {
-      Starting.push_back(&Each);
-      Ending.push_back(&Each);
-    }
-    std::sort(Starting.begin(), Starting.end(),
-              [](const Span *A, const Span *B) { return A->XLow < B->XLow; });
-    std::sort(Ending.begin(), Ending.end(),
-              [](const Span *A, const Span *B) { return A->XHigh < B->XHigh; });
-  }
-  // Into Column: the rectangles whose left edge lies there count, those whose right edge lies
-  // there no longer do.
-  void Enter(std::size_t Column) {
-    for (; NextStart < Starting.size() && Starting[NextStart]->XLow == Column; ++NextStart)
-      Add(*Starting[NextStart], 1);
-    for (; NextEnd < Ending.size() && Ending[NextEnd]->XHigh == Column; ++NextEnd)
-      Add(*Ending[NextEnd], -1);
-  }
-  // The covered rows merged into runs, each Step-th row standing for the Step rows from it.
-  Runs Covered(std::size_t Step) const {
-    Runs Found;
-    const std::size_t Rows = Depth.size();
-    for (std::size_t Row = 0; Row < Rows; Row += Step) {
-      if (Depth[Row] == 0)
-        continue;
-      std::size_t High = std::min(Rows, Row + Step);
-      if (!Found.empty() && Found.back().second == Row)
-        Found.back().second = High;
-      else
-        Found.push_back({Row, High});
-    }
-    return Found;
-  }
-
-private:
-  void Add(const Span &Each, std::int32_t By) {
-    for (std::size_t Row = Each.YLow; Row < Each.YHigh; ++Row)
-      Depth[Row] += By;
-  }
-
-  std::vector<const Span *> Starting, Ending;
-  std::size_t NextStart = 0, NextEnd = 0;
-  std::vector<std::int32_t> Depth;
-};
-
-struct Region {
-  std::vector<Span> Pieces;
-  bool Sampled = false;
-  bool CutShort = false;
-};
-
-// The union, column band by column band: the covered cells of a band merged into runs, and
-// neighbouring bands with the same runs merged into one shape.
-Region CoveredRegion(const Grid &X, const Grid &Y, const std::vector<Span> &Spans) {
-  Region Found;
-  const std::size_t Columns = X.Cells(), Rows = Y.Cells();
-  Found.Sampled = Columns * Rows > ExactCellLimit;
-  const std::size_t StepX = Found.Sampled ? (Columns + SampledSide - 1) / SampledSide : 1;
-  const std::size_t StepY = Found.Sampled ? (Rows + SampledSide - 1) / SampledSide : 1;
-  ColumnSweep Sweep(Spans, Rows);
-  Runs Pending;
-  std::size_t PendingFrom = 0;
-  auto Flush = [&](std::size_t Until) {
-    for (const auto &[Low, High] : Pending) {
-      if (Found.Pieces.size() == RegionShapeLimit) {
-        Found.CutShort = true;
-        return;
-      }
-      Found.Pieces.push_back({PendingFrom, Until, Low, High});
-    }
-  };
-  for (std::size_t Column = 0; Column < Columns; ++Column) {
-    Sweep.Enter(Column);
-    if (Column % StepX != 0)
-      continue;
-    Runs Here = Sweep.Covered(StepY);
-    if (Here != Pending) {
-      Flush(Column);
-      Pending = std::move(Here);
-      PendingFrom = Column;
-    }
-  }
-  Flush(Columns);
-  return Found;
 }
 
 // Which values along an axis get a label: the first and the last, and between them each one
@@ -375,13 +275,8 @@ struct Layout {
   std::vector<std::pair<Swatch, double>> Swatches; // each with the middle of its line of words
 };
 
-Layout GridOf(const std::vector<ReadRectangle> &Rectangles) {
-  std::vector<std::int32_t> Xs, Ys;
-  for (const ReadRectangle &Each : Rectangles) {
-    Xs.insert(Xs.end(), {Each.X1, Each.X2});
-    Ys.insert(Ys.end(), {Each.Y1, Each.Y2});
-  }
-  Layout Laid{Grid(std::move(Xs)), Grid(std::move(Ys))};
+Layout GridOf(const CoveredRegion &Region) {
+  Layout Laid{Grid(Region.Xs), Grid(Region.Ys)};
   Laid.Top =
       Margin + (Ascent + Descent) * HeadingSize + 2 * LineGap + (Ascent + Descent) / 2 * LabelSize;
   return Laid;
@@ -445,10 +340,9 @@ void PlaceAxes(Layout &Laid) {
 }
 
 // The heading, the file name cut to leave room for what follows it, and the axes' names.
-void HeadAndNameAxes(Layout &Laid, const std::string &FileName, const Explanation &Explained) {
-  const std::size_t Count = Explained.Rectangles.size();
+void HeadAndNameAxes(Layout &Laid, const std::string &FileName, std::size_t Count, bool Stops) {
   std::string Summary = ": " + std::to_string(Count) + (Count == 1 ? " rectangle" : " rectangles") +
-                        (Explained.Stops ? " read before the job stops" : "");
+                        (Stops ? " read before the job stops" : "");
   double NameRoom = Laid.Width - 2 * Margin - TextLength(Summary, HeadingSize);
   Laid.Captions.push_back({"heading", Shortened(FileName, HeadingSize, NameRoom) + Summary, Margin,
                            Margin + Ascent * HeadingSize, HeadingSize});
@@ -460,19 +354,6 @@ void HeadAndNameAxes(Layout &Laid, const std::string &FileName, const Explanatio
   Laid.Captions.push_back({"name", "y", Margin,
                            Laid.Top + Laid.Y.Length() / 2 + (Ascent - Descent) / 2 * NameSize,
                            NameSize});
-}
-
-// The rectangles that cover something, in cells.
-std::vector<Span> CellSpans(const Layout &Laid, const std::vector<ReadRectangle> &Rectangles) {
-  std::vector<Span> Spans;
-  for (const ReadRectangle &Each : Rectangles) {
-    Span Cells{
-        Laid.X.IndexOf(std::min(Each.X1, Each.X2)), Laid.X.IndexOf(std::max(Each.X1, Each.X2)),
-        Laid.Y.IndexOf(std::min(Each.Y1, Each.Y2)), Laid.Y.IndexOf(std::max(Each.Y1, Each.Y2))};
-    if (Cells.XLow < Cells.XHigh && Cells.YLow < Cells.YHigh)
-      Spans.push_back(Cells);
-  }
-  return Spans;
 }
 
 // Which rectangles are outlined: every Every-th in file order, Shown in all.
@@ -491,9 +372,8 @@ OutlineSample SampleOutlines(const std::vector<ReadRectangle> &Rectangles) {
   return Sample;
 }
 
-std::string CoveringWords(const Explanation &Explained, const Region &Covered) {
-  std::string Words =
-      "The covered region, " + std::to_string(Explained.ExactArea) + " square units in all.";
+std::string CoveringWords(std::uint64_t ExactArea, const CoveredRegion &Covered) {
+  std::string Words = "The covered region, " + std::to_string(ExactArea) + " square units in all.";
   if (Covered.Sampled)
     Words += " The grid has more than " + std::to_string(ExactCellLimit) +
              " cells, so the region is drawn from a sample of " + std::to_string(SampledSide) +
@@ -512,20 +392,21 @@ std::string OutlineWords(std::size_t Count, const OutlineSample &Sample) {
          " rectangles, where they would hide each other.";
 }
 
-std::vector<Entry> LegendEntries(const Explanation &Explained, const Region &Covered,
-                                 const OutlineSample &Sample, bool EveryValueLabelled) {
-  if (Explained.Rectangles.empty())
-    return {{Swatch::None, Explained.Stops ? "Nothing to draw: the job would stop before it "
-                                             "reads a rectangle."
-                                           : "Nothing to draw: the job reads no rectangles, and "
-                                             "the area it computes is 0."}};
+std::vector<Entry> LegendEntries(const Outcome &Decided, std::size_t Count,
+                                 const CoveredRegion &Covered, const OutlineSample &Sample,
+                                 bool EveryValueLabelled) {
+  if (Count == 0)
+    return {{Swatch::None, Decided.Stops ? "Nothing to draw: the job would stop before it "
+                                           "reads a rectangle."
+                                         : "Nothing to draw: the job reads no rectangles, and "
+                                           "the area it computes is 0."}};
   std::vector<Entry> Entries;
-  if (Explained.Stops)
+  if (Decided.Stops)
     Entries.push_back({Swatch::None, "No covered region: the job would stop before it "
                                      "computes an area."});
   else
-    Entries.push_back({Swatch::Covered, CoveringWords(Explained, Covered)});
-  Entries.push_back({Swatch::Outline, OutlineWords(Explained.Rectangles.size(), Sample)});
+    Entries.push_back({Swatch::Covered, CoveringWords(Decided.ExactArea, Covered)});
+  Entries.push_back({Swatch::Outline, OutlineWords(Count, Sample)});
   if (Sample.AnyEmpty)
     Entries.push_back({Swatch::Empty, "A rectangle of zero width or height: a line, or a dot "
                                       "when both are zero. It covers nothing."});
@@ -566,8 +447,8 @@ void WriteFrame(XmlWriter &Out, const Layout &Laid, const std::string &FileName,
   Out.Attribute("viewBox",
                 "0 0 " + XmlWriter::Number(Laid.Width) + " " + XmlWriter::Number(Laid.Height));
   Out.Open("title");
-  Out.Text(FileName + ": " + std::to_string(Count) +
-           " rectangles on the grid of distinct coordinates");
+  Out.Text(FileName + ": " + std::to_string(Count) + (Count == 1 ? " rectangle" : " rectangles") +
+           " on the grid of distinct coordinates");
   Out.Close();
   Out.Open("style");
   Out.Text(".cell{fill:#9ecae1;stroke:none}"
@@ -588,7 +469,7 @@ void WriteFrame(XmlWriter &Out, const Layout &Laid, const std::string &FileName,
   Out.Close();
 }
 
-void WriteRegion(XmlWriter &Out, const Drawing &Draw, const Region &Covered) {
+void WriteRegion(XmlWriter &Out, const Drawing &Draw, const CoveredRegion &Covered) {
   Out.Open("g");
   Out.Attribute("class", "covered");
   if (Covered.Sampled)
@@ -705,28 +586,26 @@ void WriteLegend(XmlWriter &Out, const Layout &Laid) {
 
 } // namespace
 
-std::string SvgPicture(const std::string &FileName, const Explanation &Explained) {
-  const std::vector<ReadRectangle> &Rectangles = Explained.Rectangles;
-  Layout Laid = GridOf(Rectangles);
+void WritePicture(ReportSink &Sink, const std::string &FileName, const Outcome &Decided,
+                  const std::vector<ReadRectangle> &Rectangles, const CoveredRegion &Covered) {
+  Layout Laid = GridOf(Covered);
   LabelAxes(Laid);
   PlaceAxes(Laid);
-  HeadAndNameAxes(Laid, FileName, Explained);
-  Region Covered;
-  if (!Explained.Stops)
-    Covered = CoveredRegion(Laid.X, Laid.Y, CellSpans(Laid, Rectangles));
+  HeadAndNameAxes(Laid, FileName, Rectangles.size(), Decided.Stops);
   const OutlineSample Sample = SampleOutlines(Rectangles);
   const bool EveryValueLabelled =
       Laid.XLabels.size() == Laid.X.Values.size() && Laid.YLabels.size() == Laid.Y.Values.size();
-  LayOutLegend(Laid, LegendEntries(Explained, Covered, Sample, EveryValueLabelled));
+  LayOutLegend(Laid,
+               LegendEntries(Decided, Rectangles.size(), Covered, Sample, EveryValueLabelled));
 
   const Drawing Draw(Laid.X, Laid.Y, Laid.Left, Laid.Top);
-  XmlWriter Out;
+  XmlWriter Out(&Sink);
   WriteFrame(Out, Laid, FileName, Rectangles.size());
-  if (!Explained.Stops)
+  if (!Decided.Stops)
     WriteRegion(Out, Draw, Covered);
   WriteAxes(Out, Draw, Laid);
   WriteOutlines(Out, Draw, Laid, Rectangles, Sample);
   WriteLegend(Out, Laid);
   Out.Close();
-  return Out.Finish();
+  Out.Finish();
 }

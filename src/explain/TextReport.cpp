@@ -1,12 +1,10 @@
 // The report for people, in the form compilers use. Every byte from outside the program goes
 // through ForText on its way out, once.
 #include <algorithm>
-#include <map>
+#include <limits>
 
-#include "common/JobFiles.h"
 #include "explain/Escape.h"
-#include "explain/Explain.h"
-#include "textfile/TextFile.h"
+#include "explain/Render.h"
 
 namespace {
 
@@ -23,54 +21,6 @@ struct Paint {
   std::string Help(const std::string &Text) const { return Tinted("1;32", Text); }
 };
 
-// How many of one kind are shown before the rest are counted in one line.
-constexpr std::size_t ShownOfAKind = 5;
-
-// Which diagnostics a report shows: errors always, then of each kind the first few while the
-// limit allows, in file order; the rest are counted by kind, each count with its first place.
-struct Selection {
-  std::vector<bool> Shown;
-  std::size_t ShownCount = 0, Total = 0, LeftOut = 0;
-  bool Limited = false;
-  struct Hidden {
-    std::size_t Count = 0;
-    std::size_t First = 0; // index of the first hidden one
-  };
-  std::map<Kind, Hidden> HiddenOfKind;
-};
-
-Selection Select(const Explanation &Explained, const ReportOptions &Options) {
-  Selection Chosen;
-  const std::vector<Diagnostic> &All = Explained.Diagnostics;
-  Chosen.Shown.assign(All.size(), false);
-  const std::size_t Errors = static_cast<std::size_t>(std::count_if(
-      All.begin(), All.end(), [](const Diagnostic &Item) { return IsError(Item.Which); }));
-  std::size_t Room = Options.MaxDiagnostics == 0       ? All.size()
-                     : Options.MaxDiagnostics > Errors ? Options.MaxDiagnostics - Errors
-                                                       : 0;
-  std::map<Kind, std::size_t> OfKind;
-  for (std::size_t Index = 0; Index < All.size(); ++Index) {
-    const Kind Which = All[Index].Which;
-    if (IsDisabled(Options, Which)) {
-      ++Chosen.LeftOut;
-      continue;
-    }
-    ++Chosen.Total;
-    if (IsError(Which) || (OfKind[Which] < ShownOfAKind && Room > 0)) {
-      Room -= IsError(Which) ? 0 : 1;
-      ++OfKind[Which];
-      Chosen.Shown[Index] = true;
-      ++Chosen.ShownCount;
-      continue;
-    }
-    Chosen.Limited = Chosen.Limited || OfKind[Which] < ShownOfAKind;
-    Selection::Hidden &Hidden = Chosen.HiddenOfKind[Which];
-    if (Hidden.Count++ == 0)
-      Hidden.First = Index;
-  }
-  return Chosen;
-}
-
 // The piece of a window a place falls in, and the span of pieces its length covers.
 struct Marked {
   std::vector<ShownPiece> Pieces;
@@ -79,7 +29,8 @@ struct Marked {
 
 Marked MarkWindow(const Excerpt &Window, const Place &At) {
   std::string Bytes = Window.Bytes;
-  if (!Window.CutRight && !Bytes.empty() && Bytes.back() == '\r')
+  // The carriage return of a CR LF line end is no part of the line; any other shows.
+  if (Window.EndsLine && !Bytes.empty() && Bytes.back() == '\r')
     Bytes.pop_back();
   Marked Out{ForTextPieces(Bytes)};
   const std::uint64_t From = At.Offset - Window.Start;
@@ -98,15 +49,76 @@ Marked MarkWindow(const Excerpt &Window, const Place &At) {
   return Out;
 }
 
+std::string Said(const Message &Words) { return ForText(Format(Words)); }
+
+} // namespace
+
+bool IsDisabled(const ReportOptions &Options, Kind Which) {
+  return !IsError(Which) && std::find(Options.Disabled.begin(), Options.Disabled.end(), Which) !=
+                                Options.Disabled.end();
+}
+
+int ExplainStatus(const Outcome &Decided, std::size_t Warnings) {
+  if (Decided.Stops)
+    return 2;
+  return Warnings > 0 ? 1 : 0;
+}
+
+TextReport::TextReport(ReportSink &Out, const std::string &FileName,
+                       const std::vector<Excerpt> &Excerpts, const ReportOptions &Options)
+    : Out(Out), Name(ForText(FileName)), Excerpts(Excerpts), Options(Options), OfKind(KindCount, 0),
+      HiddenOfKind(KindCount) {}
+
+void TextReport::Begin(const Outcome &Decision) {
+  Decided = &Decision;
+  // Errors are always shown, and first: the limit leaves the rest of its room to warnings.
+  const std::size_t Errors = Decision.Errors;
+  Room = Options.MaxDiagnostics == 0       ? std::numeric_limits<std::size_t>::max()
+         : Options.MaxDiagnostics > Errors ? Options.MaxDiagnostics - Errors
+                                           : 0;
+}
+
+void TextReport::Add(Diagnostic &&Item) {
+  const Kind Which = Item.Which;
+  if (IsDisabled(Options, Which)) {
+    ++LeftOut;
+    return;
+  }
+  ++Total;
+  const auto Index = static_cast<std::size_t>(Which);
+  if (!IsError(Which))
+    ++WarningsLeft;
+  if (IsError(Which) || (OfKind[Index] < ShownOfAKind && Room > 0)) {
+    Room -= IsError(Which) ? 0 : 1;
+    ++OfKind[Index];
+    ++ShownCount;
+    Kept.push_back(std::move(Item));
+    return;
+  }
+  Limited = Limited || OfKind[Index] < ShownOfAKind;
+  Hidden &Left = HiddenOfKind[Index];
+  if (Left.Count++ == 0) {
+    Left.Order = Total;
+    Left.First = Item.At;
+  }
+}
+
+std::string TextReport::Prefix(const Place &At) const {
+  if (At.Line == 0)
+    return "";
+  return Paint{Options.Color}.Bold(Name + ":" + std::to_string(At.Line) + ":" +
+                                   std::to_string(At.Column) + ": ");
+}
+
 // The line of the file around a place, cut to Width columns around it, with a caret under the
 // place and tildes under the rest of what it spans.
-std::string SourceLine(const Explanation &Explained, const Place &At, std::size_t Width,
-                       const Paint &Colors) {
+std::string TextReport::SourceLine(const Place &At) const {
   if (At.Window < 0 || At.Offset == NoPlace)
     return "";
-  const Excerpt &Window = Explained.Excerpts[static_cast<std::size_t>(At.Window)];
+  const Excerpt &Window = Excerpts[static_cast<std::size_t>(At.Window)];
   if (At.Offset < Window.Start || At.Offset > Window.Start + Window.Bytes.size())
     return "";
+  const std::size_t Width = Options.Width;
   const Marked Line = MarkWindow(Window, At);
   std::size_t Before = 0;
   for (std::size_t Index = 0; Index < Line.Place; ++Index)
@@ -124,7 +136,7 @@ std::string SourceLine(const Explanation &Explained, const Place &At, std::size_
     const char Mark = Index == Line.Place                          ? '^'
                       : Index > Line.Place && Index < Line.SpanEnd ? '~'
                                                                    : ' ';
-    if (Index < Line.SpanEnd)
+    if (Index < Line.SpanEnd && Piece.Columns > 0)
       Marks += std::string(1, Mark) + std::string(Piece.Columns - 1, Mark == '^' ? '~' : Mark);
   }
   if (Index < Line.Pieces.size() || Window.CutRight)
@@ -133,130 +145,56 @@ std::string SourceLine(const Explanation &Explained, const Place &At, std::size_
     Marks += "^";
   const std::string Number = std::to_string(At.Line);
   return " " + Number + " | " + Text + "\n " + std::string(Number.size(), ' ') + " | " +
-         Colors.Bold(Marks) + "\n";
+         Paint{Options.Color}.Bold(Marks) + "\n";
 }
 
-class TextRenderer {
-public:
-  TextRenderer(ReportSink &Sink, const std::string &FileName, const Explanation &Explained,
-               const ReportOptions &Options)
-      : Out(Sink), Name(ForText(FileName)), Explained(Explained),
-        Options(Options), Colors{Options.Color}, Chosen(Select(Explained, Options)) {}
-
-  void Run() {
-    Out.Write(Colors.Bold(FirstLine()) + "\n");
-    for (std::size_t Index = 0; Index < Explained.Diagnostics.size(); ++Index)
-      if (Chosen.Shown[Index])
-        Shown(Explained.Diagnostics[Index]);
-    Hidden();
-    Out.Write(AreaLine());
-  }
-
-private:
-  ReportSink &Out;
-  std::string Name;
-  const Explanation &Explained;
-  const ReportOptions &Options;
-  Paint Colors;
-  Selection Chosen;
-
-  std::string Prefix(const Place &At) const {
-    if (At.Line == 0)
-      return "";
-    return Colors.Bold(Name + ":" + std::to_string(At.Line) + ":" + std::to_string(At.Column) +
-                       ": ");
-  }
-  std::string FirstLine() const;
-  void Shown(const Diagnostic &Item);
-  void Hidden();
-  std::string AreaLine() const;
-};
-
-std::string TextRenderer::FirstLine() const {
-  if (!Explained.Stops) {
-    const std::size_t Warnings = WarningCount(Explained, Options);
-    const std::size_t Rectangles = Explained.Rectangles.size();
-    return "result: the job would write " +
-           std::to_string(static_cast<std::uint32_t>(Explained.ExactArea)) + " to " +
-           ResultFileName + " (" + std::to_string(Rectangles) +
-           (Rectangles == 1 ? " rectangle, " : " rectangles, ") + std::to_string(Warnings) +
-           (Warnings == 1 ? " warning)" : " warnings)");
-  }
-  std::string Line = "stop: the job would stop with run-time error " +
-                     std::to_string(Explained.StopNumber) + " at the check of " +
-                     CheckTitle(Explained);
-  if (Explained.StopAt.Line > 0)
-    Line += ", line " + std::to_string(Explained.StopAt.Line) + ", column " +
-            std::to_string(Explained.StopAt.Column);
-  if (Explained.StopCode == InvalidNumberError)
-    Line += ": '" + ForText(Explained.StopToken) + "' is not a valid number";
-  else if (!Explained.HostMessage.empty())
-    Line += ": " + ForText(Explained.HostMessage) + " (host error " +
-            std::to_string(Explained.StopCode) + ")";
-  return Line;
-}
-
-void TextRenderer::Shown(const Diagnostic &Item) {
+void TextReport::Shown(const Diagnostic &Item) {
+  const Paint Colors{Options.Color};
   const std::string Severity =
       IsError(Item.Which) ? Colors.Error("error: ") : Colors.Warning("warning: ");
-  std::string Text = Prefix(Item.At) + Severity + ForText(Item.Message) + " [" +
-                     KindName(Item.Which) + "]\n" +
-                     SourceLine(Explained, Item.At, Options.Width, Colors);
+  std::string Text = Prefix(Item.At) + Severity + Said(Item.Says) + " [" + KindName(Item.Which) +
+                     "]\n" + SourceLine(Item.At);
   for (const Note &Also : Item.Notes)
-    Text += Prefix(Also.At) + Colors.Note("note: ") + ForText(Also.Message) + "\n" +
-            SourceLine(Explained, Also.At, Options.Width, Colors);
-  if (!Item.Help.empty())
-    Text += Colors.Help("help: ") + ForText(Item.Help) + "\n";
+    Text += Prefix(Also.At) + Colors.Note("note: ") + Said(Also.Says) + "\n" + SourceLine(Also.At);
+  if (Item.Help)
+    Text += Colors.Help("help: ") + Said(*Item.Help) + "\n";
   Out.Write(Text);
 }
 
-// What was not shown, kind by kind, each count with the place of the first it leaves out; the
-// counts and what is shown add up to every diagnostic that -Wno-KIND left in.
-void TextRenderer::Hidden() {
-  std::vector<std::pair<std::size_t, Kind>> ByPlace;
-  for (const auto &[Which, Hidden] : Chosen.HiddenOfKind)
-    ByPlace.emplace_back(Hidden.First, Which);
+// What was not shown, kind by kind in the order of the first each leaves out, each count with
+// that place; the counts and what is shown add up to every diagnostic -Wno-KIND left in.
+void TextReport::Counted() {
+  const Paint Colors{Options.Color};
+  std::vector<std::pair<std::size_t, std::size_t>> ByPlace; // order, kind
+  for (std::size_t Index = 0; Index < HiddenOfKind.size(); ++Index)
+    if (HiddenOfKind[Index].Count > 0)
+      ByPlace.emplace_back(HiddenOfKind[Index].Order, Index);
   std::sort(ByPlace.begin(), ByPlace.end());
-  for (const auto &[First, Which] : ByPlace) {
-    const std::size_t More = Chosen.HiddenOfKind[Which].Count;
-    Out.Write(Prefix(Explained.Diagnostics[First].At) + Colors.Note("note: ") +
-              std::to_string(More) + " more [" + KindName(Which) + "] " +
-              (More == 1 ? "warning not shown, this one\n"
-                         : "warnings not shown, the first of them here\n"));
+  for (const auto &[Order, Index] : ByPlace) {
+    const Hidden &Left = HiddenOfKind[Index];
+    Out.Write(Prefix(Left.First) + Colors.Note("note: ") + std::to_string(Left.Count) + " more [" +
+              KindName(static_cast<Kind>(Index)) + "] " +
+              (Left.Count == 1 ? "warning not shown, this one\n"
+                               : "warnings not shown, the first of them here\n"));
   }
-  if (Chosen.Limited)
-    Out.Write(Colors.Note("note: ") + std::to_string(Chosen.ShownCount) + " of " +
-              std::to_string(Chosen.Total) + " diagnostics shown (--max-diagnostics=" +
-              std::to_string(Options.MaxDiagnostics) + ")\n");
-  if (Chosen.LeftOut > 0)
-    Out.Write(Colors.Note("note: ") + std::to_string(Chosen.LeftOut) +
-              (Chosen.LeftOut == 1 ? " warning" : " warnings") + " left out with -Wno-KIND\n");
+  if (Limited)
+    Out.Write(Colors.Note("note: ") + std::to_string(ShownCount) + " of " + std::to_string(Total) +
+              " diagnostics shown (--max-diagnostics=" + std::to_string(Options.MaxDiagnostics) +
+              ")\n");
+  if (LeftOut > 0)
+    Out.Write(Colors.Note("note: ") + std::to_string(LeftOut) +
+              (LeftOut == 1 ? " warning" : " warnings") + " left out with -Wno-KIND\n");
 }
 
-std::string TextRenderer::AreaLine() const {
-  std::string Line;
-  if (Explained.ResultFile.Checked && !Explained.ResultFile.Certain)
-    Line += Colors.Note("note: ") + ForText(Explained.ResultFile.Why) + "\n";
-  if (!Explained.AreaComputed)
-    return Line + "exact area: none, the job stops before it computes one\n";
-  const std::string Exact = std::to_string(Explained.ExactArea);
-  if (Explained.Stops)
-    return Line + "exact area: " + Exact + "; the job stops before it writes it\n";
-  return Line + "exact area: " + Exact + "; the job writes " +
-         std::to_string(static_cast<std::uint32_t>(Explained.ExactArea)) +
-         " (the area modulo 2^32)\n";
-}
-
-} // namespace
-
-void WriteTextReport(ReportSink &Out, const std::string &FileName, const Explanation &Explained,
-                     const ReportOptions &Options) {
-  TextRenderer(Out, FileName, Explained, Options).Run();
-}
-
-std::string TextReport(const std::string &FileName, const Explanation &Explained,
-                       const ReportOptions &Options) {
-  StringSink Sink;
-  WriteTextReport(Sink, FileName, Explained, Options);
-  return Sink.Held;
+void TextReport::End() {
+  const Paint Colors{Options.Color};
+  const Message Headline =
+      Decided->Stops ? Decided->Headline : ResultHeadline(*Decided, WarningsLeft);
+  Out.Write(Colors.Bold(Said(Headline)) + "\n");
+  for (const Diagnostic &Item : Kept)
+    Shown(Item);
+  Counted();
+  for (const Message &Also : Decided->FileNotes)
+    Out.Write(Colors.Note("note: ") + Said(Also) + "\n");
+  Out.Write(Said(Decided->AreaLine) + "\n");
 }

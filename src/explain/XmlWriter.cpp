@@ -24,7 +24,8 @@ namespace {
 
 } // namespace
 
-XmlWriter::XmlWriter() : Out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
+XmlWriter::XmlWriter(ReportSink *Sink)
+    : Sink(Sink), Out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
 
 void XmlWriter::Open(std::string_view Name) {
   assert(IsName(Name));
@@ -81,10 +82,19 @@ void XmlWriter::Close() {
     Out += ">\n";
   }
   Elements.pop_back();
+  // Pieces big enough that writing them costs little, small enough to hold.
+  if (Sink != nullptr && Out.size() >= std::size_t{1} << 16) {
+    Sink->Write(Out);
+    Out.clear();
+  }
 }
 
 std::string XmlWriter::Finish() {
   assert(Elements.empty() && RootWritten);
+  if (Sink != nullptr) {
+    Sink->Write(Out);
+    Out.clear();
+  }
   return std::move(Out);
 }
 

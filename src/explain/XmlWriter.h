@@ -7,13 +7,16 @@
 #include <string_view>
 #include <vector>
 
-// Writes one document, element by element, into a string. The markup is laid out one element
-// a line; text stays on the line of its element. Open elements are closed in order (checked by
-// assert), and an element with nothing in it closes as <Name .../>.
+#include "explain/Render.h"
+
+// Writes one document, element by element, into a string, or through a sink as it goes. The markup
+// is laid out one element a line; text stays on the line of its element. Open elements are closed
+// in order (checked by assert), and an element with nothing in it closes as <Name .../>.
 class XmlWriter {
 public:
-  // Starts the document with its declaration: UTF-8, which is what ForXml writes.
-  XmlWriter();
+  // Starts the document with its declaration: UTF-8, which is what ForXml writes. With a
+  // sink, what is written goes out to it a piece at a time, so that no document is held whole.
+  explicit XmlWriter(ReportSink *Sink = nullptr);
 
   // Starts an element inside the one open, or the root. Name is the program's own, never a
   // value from outside.
@@ -29,7 +32,8 @@ public:
   void Text(std::string_view Raw);
   // Ends the element opened last.
   void Close();
-  // The document; every element must be closed.
+  // The document, or with a sink what is left of it after writing it out; every element must
+  // be closed.
   std::string Finish();
 
   // A number as the double overload of Attribute writes it, for values made of several.
@@ -39,6 +43,7 @@ private:
   void AttributeAsIs(std::string_view Name, std::string_view Escaped);
   void EndStartTag();
 
+  ReportSink *Sink;
   std::string Out;
   std::vector<std::string> Elements; // open, outermost first
   std::vector<std::string> Named;    // the attributes of the start tag still open

@@ -101,6 +101,7 @@ expect "taldevon-explain --color " "$expected_colors"
 expect "taldevon-explain --max-diagnostics " ""
 expect "taldevon-explain Tal" "Taldevon.DAT"
 expect "taldevon-explain --json --svg pic" "pictures"
+expect "taldevon-explain --fix pic" "pictures"
 expect "taldevon-explain -- -" ""
 expect "taldevon-explain -- " "$(printf '%s\n' Taldevon.DAT other.DAT pictures)"
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +31,13 @@ const Program &ProgramUnderTest() {
   static const Program Chosen{FromEnvironment("TALDEVON_PROGRAM", TALDEVON_EXE),
                               FromEnvironment("TALDEVON_LAUNCHER")};
   return Chosen;
+}
+
+Program ExplainerUnderTest(std::vector<std::string> Arguments) {
+  const std::string Path = FromEnvironment("TALDEVON_EXPLAIN_PROGRAM");
+  if (Path.empty())
+    return Program{TALDEVON_EXPLAIN_EXE, "", std::move(Arguments)};
+  return Program{Path, FromEnvironment("TALDEVON_LAUNCHER"), std::move(Arguments)};
 }
 
 std::optional<Program> ReferenceProgram() {
@@ -56,7 +64,8 @@ ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch 
   int OutPipe[2] = {-1, -1}, ErrPipe[2], InPipe[2] = {-1, -1};
   // Close-on-exec: a program started meanwhile (another run, a holder) must not keep them open.
   if (pipe2(ErrPipe, O_CLOEXEC) != 0 ||
-      (How.Output != StandardOutput::Closed && pipe2(OutPipe, O_CLOEXEC) != 0) ||
+      (How.Output != StandardOutput::Closed && How.Output != StandardOutput::File &&
+       pipe2(OutPipe, O_CLOEXEC) != 0) ||
       (How.Feed && pipe2(InPipe, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
   if (How.Output == StandardOutput::ReaderGone) {
@@ -66,6 +75,7 @@ ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch 
   // Built before the fork: no allocation in the child.
   const std::string DirName = Dir.string();
   const std::string InputName = How.Input.empty() ? "/dev/null" : How.Input;
+  const std::string OutputName = How.OutputFile;
   std::vector<char *> Argv;
   if (!Which.Launcher.empty())
     Argv.push_back(const_cast<char *>(Which.Launcher.c_str()));
@@ -90,9 +100,12 @@ ProgramRun RunProgramIn(const fs::path &Dir, const Program &Which, const Launch 
       _exit(127);
     if (How.Output == StandardOutput::Closed)
       close(STDOUT_FILENO);
-    else if (How.Output == StandardOutput::DeviceFull) {
-      const int Full = open("/dev/full", O_WRONLY);
-      if (Full < 0 || dup2(Full, STDOUT_FILENO) < 0)
+    else if (How.Output == StandardOutput::DeviceFull || How.Output == StandardOutput::File) {
+      // Opened after the change of folder, as a shell in that folder opens it.
+      const int Target = How.Output == StandardOutput::File
+                             ? open(OutputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                             : open("/dev/full", O_WRONLY);
+      if (Target < 0 || dup2(Target, STDOUT_FILENO) < 0)
         _exit(127);
     } else if (dup2(OutPipe[1], STDOUT_FILENO) < 0)
       _exit(127);

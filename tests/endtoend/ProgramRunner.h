@@ -4,6 +4,8 @@
 // By default the program is this build's own and the host is Linux. The environment can point
 // the same tests at another build of the program:
 //   TALDEVON_PROGRAM            the program to run instead of this build's
+//   TALDEVON_EXPLAIN_PROGRAM    the explainer to run instead of this build's, started by the
+//                               same launcher
 //   TALDEVON_LAUNCHER           a program that starts it (wine, say), given its path as argument
 //   TALDEVON_HOST               linux (the default) or windows: whose error codes to expect
 //   TALDEVON_REFERENCE_PROGRAM  a Linux build to compare the program with, run directly
@@ -42,6 +44,10 @@ std::string FromEnvironment(const char *Name, const std::string &Otherwise = "")
 // This build's job, or the program TALDEVON_PROGRAM names, started by TALDEVON_LAUNCHER if set.
 const Program &ProgramUnderTest();
 
+// This build's explainer, or the one TALDEVON_EXPLAIN_PROGRAM names, started by TALDEVON_LAUNCHER
+// if set; Arguments as given.
+Program ExplainerUnderTest(std::vector<std::string> Arguments);
+
 // The Linux build that another build's runs are compared with, when one is named.
 std::optional<Program> ReferenceProgram();
 
@@ -67,6 +73,7 @@ enum class StandardOutput {
   ReaderGone, // a pipe whose reading end is already closed, as in `taldevon | true`
   Closed,     // no descriptor 1 at all, as in `taldevon >&-`
   DeviceFull, // a device every write to fails with no space left, as in `taldevon > /dev/full`
+  File,       // the file Launch::OutputFile names, created or emptied, as in `taldevon > FILE`
 };
 
 struct Launch {
@@ -77,6 +84,8 @@ struct Launch {
   // Bytes of address space the process may map, as `ulimit -v` sets it.
   std::optional<rlim_t> AddressSpaceLimit;
   StandardOutput Output = StandardOutput::Pipe;
+  // With StandardOutput::File: its name, from the program's folder; the test reads it after.
+  std::string OutputFile;
   // The file standard input reads, as in `taldevon < FILE`; /dev/null when empty.
   std::string Input;
   // When set, standard input is a pipe instead, as in `producer | taldevon`: Feed runs in a

@@ -12,16 +12,6 @@ namespace {
 
 using namespace explain;
 
-ProgramRun Explain(const ScratchFolder &Dir, const std::vector<std::string> &Arguments,
-                   const endtoend::Launch &How = {}) {
-  return endtoend::RunProgramIn(Dir.Folder(),
-                                endtoend::Program{TALDEVON_EXPLAIN_EXE, "", Arguments}, How);
-}
-
-bool Holds(const std::string &Text, const std::string &Part) {
-  return Text.find(Part) != std::string::npos;
-}
-
 TEST(ExplainCommandLine, HelpVersionAndTheEndOfOptions) {
   ScratchFolder Dir;
   for (const char *Asked : {"-h", "--help"}) {
@@ -51,6 +41,22 @@ TEST(ExplainCommandLine, StandardInputAndThePictureAfterAnEqualsSign) {
   EXPECT_EQ(Piped.Out.rfind("result: the job would write 6", 0), 0u) << Piped.Out;
   EXPECT_TRUE(Holds(Piped.Out, "<standard input>:3:1: warning:")) << Piped.Out;
   EXPECT_TRUE(ReadFileBytes(Dir.Folder() / "p.svg").has_value());
+}
+
+// A picture named as the file standard output is on goes there as with -, the report to
+// standard error: that file opened again by name would lose the report already written to it.
+TEST(ExplainCommandLine, APictureNamedAsStandardOutputsFileGoesThere) {
+  ScratchFolder Dir;
+  Dir.Write("Taldevon.DAT", "1\n0 0 2 3\n");
+  const ProgramRun Run =
+      RunIn(Dir.Folder(), "/bin/sh",
+            {"-c", "exec \"$0\" --svg /dev/stdout >out.svg", TALDEVON_EXPLAIN_EXE});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Err.rfind("result: the job would write 6", 0), 0u) << Run.Err;
+  const std::string Svg = ReadFileBytes(Dir.Folder() / "out.svg").value_or("");
+  EXPECT_EQ(Svg.rfind("<?xml", 0), 0u) << Svg.substr(0, 100);
+  EXPECT_NE(Svg.find("</svg>"), std::string::npos);
+  EXPECT_EQ(Svg.find("result: "), std::string::npos) << "the report went with the picture";
 }
 
 TEST(ExplainCommandLine, ColourOnlyWhereItHelps) {
@@ -101,6 +107,70 @@ TEST(ExplainCommandLine, AReportThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(Run.ExitCode, 4);
   EXPECT_TRUE(Holds(Run.Err, "taldevon-explain: cannot write the report: No space left on device"))
       << Run.Err;
+}
+
+// A write that fails ends the explainer with 4 and the host's words, as a careful Unix tool
+// does, never with a signal: a file size limit (`ulimit -f 2`) meets the report, the picture
+// or the copy, or the reader of standard output has gone (`| head -c 10`). What was cut short
+// is said to be incomplete, never taken for written.
+TEST(ExplainCommandLine, OutputThatCannotBeWrittenEndsIn4NotInASignal) {
+  std::string Many = "200\n";
+  for (int Index = 0; Index < 200; ++Index)
+    Many += "5 5 1 1 9 9\n";
+  const struct {
+    const char *Name;
+    std::vector<std::string> Arguments;
+    endtoend::StandardOutput Output;
+    bool Limited; // files may grow to 1024 bytes, as after `ulimit -f 2`
+    std::string Said;
+  } Cases[] = {
+      {"the report on a file at its limit",
+       {"many.dat"},
+       endtoend::StandardOutput::File,
+       true,
+       "taldevon-explain: cannot write the report: File too large\n"},
+      {"the picture at its limit",
+       {"--svg=picture.svg", "many.dat"},
+       endtoend::StandardOutput::Pipe,
+       true,
+       "taldevon-explain: cannot write the picture 'picture.svg': File too large; what was "
+       "written of it is incomplete\n"},
+      {"the copy at its limit",
+       {"--fix=copy.dat", "many.dat"},
+       endtoend::StandardOutput::Pipe,
+       true,
+       "taldevon-explain: cannot write the copy 'copy.dat': File too large; what was written of "
+       "it is incomplete\n"},
+      {"the report to a reader gone",
+       {"--json", "many.dat"},
+       endtoend::StandardOutput::ReaderGone,
+       false,
+       "taldevon-explain: cannot write the report: Broken pipe\n"},
+      {"the picture to a reader gone",
+       {"--svg=-", "many.dat"},
+       endtoend::StandardOutput::ReaderGone,
+       false,
+       "taldevon-explain: cannot write the picture: Broken pipe\n"},
+      {"the copy to a reader gone",
+       {"--fix=-", "many.dat"},
+       endtoend::StandardOutput::ReaderGone,
+       false,
+       "taldevon-explain: cannot write the copy '-': Broken pipe; what was written of it is "
+       "incomplete\n"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ScratchFolder Dir;
+    Dir.Write("many.dat", Many);
+    endtoend::Launch How;
+    How.Output = Case.Output;
+    How.OutputFile = "report.txt";
+    if (Case.Limited)
+      How.FileSizeLimit = 1024;
+    const ProgramRun Run = Explain(Dir, Case.Arguments, How);
+    EXPECT_EQ(Run.ExitCode, 4) << "-1 is a signal: " << Run.Err;
+    EXPECT_TRUE(Holds(Run.Err, Case.Said)) << Run.Err;
+  }
 }
 
 TEST(ExplainCommandLine, AMissingFileGivesNoPicture) {

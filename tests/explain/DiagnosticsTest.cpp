@@ -6,30 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ExplainAgreement.h"
+#include "ExplainInProcess.h"
 #include "MiniJson.h"
-#include "explain/Explain.h"
 
 namespace {
 
-using explain::ScratchFolder;
-
-Explanation ExplainBytes(const std::string &Bytes) {
-  ScratchFolder Dir;
-  Dir.Write("Taldevon.DAT", Bytes);
-  return ExplainFile((Dir.Folder() / "Taldevon.DAT").c_str());
-}
-
-bool Holds(const std::string &Text, const std::string &Part) {
-  return Text.find(Part) != std::string::npos;
-}
-
-std::size_t Occurrences(const std::string &Text, const std::string &Part) {
-  std::size_t Count = 0;
-  for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
-    ++Count;
-  return Count;
-}
+using namespace explain;
 
 TEST(ExplainDiagnostics, AMalformedNumberSaysWhy) {
   const std::string Forty = "1234567890123456789012345678901234567890";
@@ -62,9 +44,9 @@ TEST(ExplainDiagnostics, AMalformedNumberSaysWhy) {
     ASSERT_FALSE(Explained.Diagnostics.empty());
     const Diagnostic &Error = Explained.Diagnostics.back();
     EXPECT_EQ(Error.Which, Kind::MalformedNumber);
-    EXPECT_TRUE(Holds(Error.Message, Case.Reason)) << Error.Message;
-    EXPECT_EQ(Error.Help.empty(), Case.Help.empty()) << Error.Help;
-    EXPECT_TRUE(Holds(Error.Help, Case.Help)) << Error.Help;
+    EXPECT_TRUE(Holds(Words(Error.Says), Case.Reason)) << Words(Error.Says);
+    EXPECT_EQ(Words(Error.Help).empty(), Case.Help.empty()) << Words(Error.Help);
+    EXPECT_TRUE(Holds(Words(Error.Help), Case.Help)) << Words(Error.Help);
   }
 }
 
@@ -75,7 +57,8 @@ TEST(ExplainDiagnostics, EveryBadNumberOfTheStatementIsNamed) {
   EXPECT_EQ(Error.At.Line * 100 + Error.At.Column, 205) << "the first in the line";
   ASSERT_EQ(Error.Notes.size(), 1u);
   EXPECT_EQ(Error.Notes[0].At.Line * 100 + Error.Notes[0].At.Column, 207);
-  EXPECT_TRUE(Holds(Error.Notes[0].Message, "'b' is not a valid number")) << Error.Notes[0].Message;
+  EXPECT_TRUE(Holds(Words(Error.Notes[0].Says), "'b' is not a valid number"))
+      << Words(Error.Notes[0].Says);
 }
 
 TEST(ExplainDiagnostics, NothingAfterTheStopIsDiagnosedAsRead) {
@@ -87,7 +70,7 @@ TEST(ExplainDiagnostics, NothingAfterTheStopIsDiagnosedAsRead) {
   const Diagnostic &Error = Explained.Diagnostics.front();
   EXPECT_TRUE(IsError(Error.Which));
   ASSERT_FALSE(Error.Notes.empty());
-  EXPECT_TRUE(Holds(Error.Notes.back().Message, "it reads nothing after this"));
+  EXPECT_TRUE(Holds(Words(Error.Notes.back().Says), "it reads nothing after this"));
 }
 
 TEST(ExplainDiagnostics, OneCauseGivesOneDiagnosticWithItsFix) {
@@ -117,11 +100,11 @@ TEST(ExplainDiagnostics, OneCauseGivesOneDiagnosticWithItsFix) {
     ASSERT_EQ(Explained.Diagnostics.size(), 1u);
     const Diagnostic &Only = Explained.Diagnostics.front();
     EXPECT_STREQ(KindName(Only.Which), Case.Kind);
-    EXPECT_TRUE(Holds(Only.Message, Case.Message)) << Only.Message;
-    EXPECT_EQ(Only.Help, Case.Help);
+    EXPECT_TRUE(Holds(Words(Only.Says), Case.Message)) << Words(Only.Says);
+    EXPECT_EQ(Words(Only.Help), Case.Help);
     bool NamesTheMissingNumbers = false;
     for (const Note &Also : Only.Notes)
-      NamesTheMissingNumbers = NamesTheMissingNumbers || Holds(Also.Message, "as 0");
+      NamesTheMissingNumbers = NamesTheMissingNumbers || Holds(Words(Also.Says), "as 0");
     EXPECT_TRUE(NamesTheMissingNumbers) << "the consequence is a note of the cause";
   }
 }
@@ -134,8 +117,15 @@ TEST(ExplainDiagnostics, ASplitRunCarriesWhatItDoesToItsLineAsNotes) {
   const Diagnostic &Split = Explained.Diagnostics.front();
   EXPECT_EQ(Split.Which, Kind::SplitToken);
   ASSERT_EQ(Split.Notes.size(), 2u);
-  EXPECT_TRUE(Holds(Split.Notes[0].Message, "so 1 number after rectangle 1's four numbers"));
-  EXPECT_TRUE(Holds(Split.Notes[1].Message, "so rectangle 1 has zero width or height"));
+  EXPECT_TRUE(Holds(Words(Split.Notes[0].Says), "so 1 number after rectangle 1's four numbers"));
+  EXPECT_TRUE(Holds(Words(Split.Notes[1].Says), "so rectangle 1 has zero width or height"));
+}
+
+std::string CombiningAcutes(std::size_t Count) {
+  std::string Marks;
+  for (std::size_t Index = 0; Index < Count; ++Index)
+    Marks += "\xCC\x81";
+  return Marks;
 }
 
 TEST(ExplainDiagnostics, EachDiagnosticShowsItsLineWithThePlaceMarked) {
@@ -149,10 +139,15 @@ TEST(ExplainDiagnostics, EachDiagnosticShowsItsLineWithThePlaceMarked) {
        "   |           ^"},
       {"a long line cut around the place", "1\n0 0 1 " + std::string(150, '1') + "q\n", "1111...",
        "   |       ^~~~~~~~~~"},
+      // 256 bytes kept of the line, the most a window holds, all shown: combining marks take
+      // no columns of their own. The byte after them is not kept.
+      {"a window full of combining marks, cut where it is full",
+       "1\n0 0 1 xe" + CombiningAcutes(124) + "Z\n",
+       " 2 | 0 0 1 xe" + CombiningAcutes(124) + "...\n", "   |       ^~\n"},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    const std::string Text = TextReport("f", ExplainBytes(Case.Bytes));
+    const std::string Text = TextReportOf("f", ExplainBytes(Case.Bytes));
     EXPECT_TRUE(Holds(Text, Case.Line)) << Text;
     EXPECT_TRUE(Holds(Text, Case.Marks)) << Text;
     for (std::size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos;
@@ -167,7 +162,7 @@ TEST(ExplainDiagnostics, RepeatsAreCountedNotListed) {
     Bytes += std::to_string(Index + 10) + " 5 " + std::to_string(Index) + " 1\n";
   const Explanation Explained = ExplainBytes(Bytes);
   EXPECT_EQ(WarningCount(Explained), 20u);
-  const std::string Text = TextReport("f", Explained);
+  const std::string Text = TextReportOf("f", Explained);
   EXPECT_EQ(Occurrences(Text, "[reversed-corners]\n"), 5u);
   EXPECT_TRUE(Holds(Text, "f:7:1: note: 15 more [reversed-corners] warnings not shown, the first "
                           "of them here\n"))
@@ -180,7 +175,7 @@ TEST(ExplainDiagnostics, KindsLeftOutAndALimitOnWhatIsShown) {
 
   ReportOptions Fewer;
   Fewer.MaxDiagnostics = 1;
-  const std::string Text = TextReport("f", Explained, Fewer);
+  const std::string Text = TextReportOf("f", Explained, Fewer);
   EXPECT_EQ(Occurrences(Text, "warning: "), 1u);
   EXPECT_TRUE(Holds(Text, "f:3:9: note: 1 more [extra-numbers] warning not shown, this one\n"))
       << Text;
@@ -191,7 +186,7 @@ TEST(ExplainDiagnostics, KindsLeftOutAndALimitOnWhatIsShown) {
   EXPECT_EQ(WarningCount(Explained, Quiet), 1u);
   EXPECT_EQ(ExplainStatus(Explained, Quiet), 1);
   EXPECT_TRUE(
-      Holds(TextReport("f", Explained, Quiet), "note: 1 warning left out with -Wno-KIND\n"));
+      Holds(TextReportOf("f", Explained, Quiet), "note: 1 warning left out with -Wno-KIND\n"));
   Quiet.Disabled.clear();
   for (const KindInfo &Entry : KindTable())
     Quiet.Disabled.push_back(Entry.Which);
@@ -199,10 +194,71 @@ TEST(ExplainDiagnostics, KindsLeftOutAndALimitOnWhatIsShown) {
   EXPECT_EQ(ExplainStatus(Explained, Quiet), 0) << "the status follows what is left";
 }
 
+// A limit counts the errors first and says how many it showed; without one, only the five of a
+// kind are held back, each kind's count standing in file order where its first hidden one is.
+TEST(ExplainDiagnostics, WhatIsHeldBackIsCountedInFileOrder) {
+  std::string Twelve = "12\n";
+  for (int Index = 0; Index < 6; ++Index)
+    Twelve += "5 5 1 1\n";
+  for (int Index = 0; Index < 6; ++Index)
+    Twelve += "0 0 1 1 9\n";
+  const struct {
+    const char *Name;
+    std::string Bytes;
+    std::size_t Limit;
+    std::size_t Warnings, Errors;
+    std::vector<std::string> InOrder; // lines of the report, in this order
+    std::vector<std::string> Lacks;
+  } Cases[] = {
+      {"two warnings before an error, two shown",
+       "3\n5 5 1 1\n6 6 1 1\n0 0 1 x\n",
+       2,
+       1,
+       1,
+       {"f:3:1: note: 1 more [reversed-corners] warning not shown, this one\n",
+        "note: 2 of 3 diagnostics shown (--max-diagnostics=2)\n"},
+       {}},
+      {"six of two kinds, no limit",
+       Twelve,
+       0,
+       10,
+       0,
+       {"f:7:1: note: 1 more [reversed-corners] warning not shown, this one\n",
+        "f:13:9: note: 1 more [extra-numbers] warning not shown, this one\n"},
+       {"diagnostics shown"}},
+      {"six of two kinds, three shown",
+       Twelve,
+       3,
+       3,
+       0,
+       {"f:5:1: note: 3 more [reversed-corners] warnings not shown, the first of them here\n",
+        "f:8:9: note: 6 more [extra-numbers] warnings not shown, the first of them here\n",
+        "note: 3 of 12 diagnostics shown (--max-diagnostics=3)\n"},
+       {}},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ReportOptions Options;
+    Options.MaxDiagnostics = Case.Limit;
+    const std::string Text = TextReportOf("f", ExplainBytes(Case.Bytes), Options);
+    EXPECT_EQ(Occurrences(Text, "warning: "), Case.Warnings) << Text;
+    EXPECT_EQ(Occurrences(Text, "error: "), Case.Errors) << Text;
+    std::size_t After = 0;
+    for (const std::string &Line : Case.InOrder) {
+      const std::size_t At = Text.find(Line);
+      EXPECT_NE(At, std::string::npos) << Line << " in\n" << Text;
+      EXPECT_GE(At, After) << Line << " out of order in\n" << Text;
+      After = At == std::string::npos ? After : At;
+    }
+    for (const std::string &Part : Case.Lacks)
+      EXPECT_FALSE(Holds(Text, Part)) << Part << " in\n" << Text;
+  }
+}
+
 TEST(ExplainDiagnostics, JsonCarriesNotesHelpAndTheAreaAsText) {
   const minijson::Value Object =
-      minijson::Parse(JsonReport("f", ExplainBytes("3\n-2147483648 -2147483648 2147483647 "
-                                                   "2147483647\n")));
+      minijson::Parse(JsonReportOf("f", ExplainBytes("3\n-2147483648 -2147483648 2147483647 "
+                                                     "2147483647\n")));
   EXPECT_EQ(Object["exact_area_text"].Text, "18446744065119617025");
   const minijson::Value &Missing = Object["warnings"].Items[1];
   EXPECT_EQ(Missing["kind"].Text, "missing-numbers");

@@ -1,22 +1,35 @@
 // Bytes from outside put into each output form: hostile cases with the exact text each form
-// makes of them, and, over random bytes, what must hold of every result: nothing a terminal
-// acts on, JSON that reads back to the very bytes, XML that is well-formed and shows what the
-// terminal shows.
+// makes of them, the columns a terminal gives each piece, and, over random bytes, what must hold
+// of every result: nothing a terminal acts on or hides, JSON that reads back to the very bytes,
+// XML that is well-formed and shows what the terminal shows. And the Unicode tables behind it
+// all against the Unicode data files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ExplainAgreement.h"
+#include "HidingCodes.h"
+#include "MiniJson.h"
 #include "explain/Escape.h"
+#include "explain/UnicodeTables.h"
 #include "explain/XmlWriter.h"
 
 namespace {
+
+using explain::HidingRanges;
+using explain::IsHiding;
 
 struct Hostile {
   const char *Name;
@@ -37,6 +50,9 @@ const std::vector<Hostile> &HostileCases() {
        "\\x9B2J", "\\uDC9B2J", "\\x9B2J"},
       {"lone 0xFF", "\xFF", "\\xFF", "\\uDCFF", "\\xFF"},
       {"CSI as UTF-8 (U+009B)", "\xC2\x9B", "\\xC2\\x9B", "\\u009B", "\\xC2\\x9B"},
+      {"last C1 control U+009F", "\xC2\x9F", "\\xC2\\x9F", "\\u009F", "\\xC2\\x9F"},
+      {"no-break space U+00A0, just past the C1 controls", "\xC2\xA0", "\xC2\xA0", "\xC2\xA0",
+       "\xC2\xA0"},
       {"Latin-1 e acute", "caf\xE9", "caf\\xE9", "caf\\uDCE9", "caf\\xE9"},
       {"overlong slash", "\xC0\xAF", "\\xC0\\xAF", "\\uDCC0\\uDCAF", "\\xC0\\xAF"},
       {"lone continuation byte", "a\x80z", "a\\x80z", "a\\uDC80z", "a\\x80z"},
@@ -71,6 +87,21 @@ const std::vector<Hostile> &HostileCases() {
        "2",
        "\\xEF\\xBB\\xBF2", "\\uFEFF2", "\\xEF\\xBB\\xBF2"},
       {"noncharacter U+FFFF", "\xEF\xBF\xBF", "\\xEF\\xBF\\xBF", "\\uFFFF", "\\xEF\\xBF\\xBF"},
+      {"language tag U+E0001, a surrogate pair in JSON", "\xF3\xA0\x80\x81", "\\xF3\\xA0\\x80\\x81",
+       "\\uDB40\\uDC01", "\\xF3\\xA0\\x80\\x81"},
+      {"musical U+1D173", "\xF0\x9D\x85\xB3", "\\xF0\\x9D\\x85\\xB3", "\\uD834\\uDD73",
+       "\\xF0\\x9D\\x85\\xB3"},
+      {"combining marks on a letter, a digit and an ideograph",
+       "e\xCC\x81\xCC\xA3<1\xE2\x83\xA3\xE3\x81\x8B\xE3\x82\x99",
+       "e\xCC\x81\xCC\xA3<1\xE2\x83\xA3\xE3\x81\x8B\xE3\x82\x99",
+       "e\xCC\x81\xCC\xA3<1\xE2\x83\xA3\xE3\x81\x8B\xE3\x82\x99",
+       "e\xCC\x81\xCC\xA3&lt;1\xE2\x83\xA3\xE3\x81\x8B\xE3\x82\x99"},
+      {"combining acute with nothing to mark", "\xCC\x81", "\\xCC\\x81", "\xCC\x81", "\\xCC\\x81"},
+      {"combining acute on an escape", "\x1B\xCC\x81", "\\x1B\\xCC\\x81", "\\u001B\xCC\x81",
+       "\\x1B\\xCC\\x81"},
+      {"combining acute on a quote, a blank and a markup character", "'\xCC\x81 \xCC\x81&\xCC\x81",
+       "'\\xCC\\x81 \\xCC\\x81&\\xCC\\x81", "'\xCC\x81 \xCC\x81&\xCC\x81",
+       "&apos;\\xCC\\x81 \\xCC\\x81&amp;\\xCC\\x81"},
       {"nothing", "", "", "", ""},
   };
   return All;
@@ -85,8 +116,72 @@ TEST(Escape, HostileBytesInEachForm) {
   }
 }
 
-// The pieces a caret is placed by: one per character or escaped byte, with its columns and the
-// bytes it stands for; a tab is one blank.
+std::string Utf8(char32_t Code) {
+  std::string Bytes;
+  if (Code < 0x80) {
+    Bytes += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Bytes += static_cast<char>(0xC0 | Code >> 6);
+    Bytes += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Bytes += static_cast<char>(0xE0 | Code >> 12);
+    Bytes += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
+    Bytes += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Bytes += static_cast<char>(0xF0 | Code >> 18);
+    Bytes += static_cast<char>(0x80 | (Code >> 12 & 0x3F));
+    Bytes += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
+    Bytes += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+  return Bytes;
+}
+
+std::string Hex(unsigned Value, int Digits) {
+  char Text[16];
+  std::snprintf(Text, sizeof Text, "%0*X", Digits, Value);
+  return Text;
+}
+
+// Both ends of every hiding range, and those seen reaching a terminal raw before, are escaped in
+// every form, between two letters: each byte as \xNN in text and XML, the code point as \uNNNN
+// in JSON, as a surrogate pair above U+FFFF. The characters just outside the ranges show as
+// themselves.
+TEST(Escape, EveryHidingRangeIsEscapedToItsEnds) {
+  auto Between = [](const std::string &Middle) { return "a" + Middle + "b"; };
+  std::vector<char32_t> Hiding = {0x00AD, 0x034F, 0x061C, 0x200B, 0x200C, 0x2060, 0xFE0F, 0xE0001};
+  for (const CodeRange &Range : HidingRanges) {
+    Hiding.push_back(Range.First);
+    Hiding.push_back(Range.Last);
+  }
+  for (char32_t Code : Hiding) {
+    const std::string Bytes = Utf8(Code);
+    SCOPED_TRACE("U+" + Hex(Code, 4));
+    std::string Escaped;
+    for (char Byte : Bytes)
+      Escaped += "\\x" + Hex(static_cast<unsigned char>(Byte), 2);
+    const char32_t Above = Code - 0x10000;
+    const std::string Json = Code < 0x10000 ? "\\u" + Hex(Code, 4)
+                                            : "\\u" + Hex(0xD800 + (Above >> 10), 4) + "\\u" +
+                                                  Hex(0xDC00 + (Above & 0x3FF), 4);
+    EXPECT_EQ(ForText(Between(Bytes)), Between(Escaped));
+    EXPECT_EQ(ForXml(Between(Bytes)), Between(Escaped));
+    EXPECT_EQ(ForJson(Between(Bytes)), Between(Json));
+  }
+  const char32_t Outside[] = {0x0020, 0x007E, 0x00A0, 0x00AC, 0x00AE,  0x034E,  0x0350, 0x061B,
+                              0x061D, 0x115E, 0x1161, 0x17B3, 0x17B6,  0x180A,  0x1810, 0x200A,
+                              0x2010, 0x2027, 0x202F, 0x205F, 0x2070,  0x3163,  0x3165, 0xFDFF,
+                              0xFE10, 0xFF9F, 0xFFA1, 0xFFFD, 0x1BC9F, 0x1D172, 0x1D17B};
+  for (char32_t Code : Outside) {
+    SCOPED_TRACE("U+" + Hex(Code, 4));
+    const std::string Bytes = Between(Utf8(Code));
+    EXPECT_EQ(ForText(Bytes), Bytes);
+    EXPECT_EQ(ForXml(Bytes), Bytes);
+    EXPECT_EQ(ForJson(Bytes), Bytes);
+  }
+}
+
+// The pieces a caret is placed by: one per character or escaped byte, with its columns on a
+// terminal and the bytes it stands for; a tab is one blank.
 TEST(Escape, PiecesGiveEachCharacterItsColumns) {
   struct Case {
     std::string Bytes;
@@ -94,8 +189,36 @@ TEST(Escape, PiecesGiveEachCharacterItsColumns) {
   };
   const std::vector<Case> Cases = {
       {"a\t\xC3\xA9\x1B", {{"a", 1, 1}, {" ", 1, 1}, {"\xC3\xA9", 1, 2}, {"\\x1B", 4, 1}}},
-      {"\xE6\x97\xA5\\", {{"\xE6\x97\xA5", 1, 3}, {"\\x5C", 4, 1}}},
+      {"\xE6\x97\xA5\\", {{"\xE6\x97\xA5", 2, 3}, {"\\x5C", 4, 1}}},
       {"\xE2\x80\xAE\xE6", {{"\\xE2", 4, 1}, {"\\x80", 4, 1}, {"\\xAE", 4, 1}, {"\\xE6", 4, 1}}},
+      // Wide and fullwidth: a caret after them stands under what follows.
+      {"\xE4\xB8\xAD\xE6\x96\x87 1",
+       {{"\xE4\xB8\xAD", 2, 3}, {"\xE6\x96\x87", 2, 3}, {" ", 1, 1}, {"1", 1, 1}}},
+      {"\xEF\xBC\xA1\xEA\xB0\x80\xF0\x9F\x98\x80\xF0\xA0\x80\x80",
+       {{"\xEF\xBC\xA1", 2, 3},
+        {"\xEA\xB0\x80", 2, 3},
+        {"\xF0\x9F\x98\x80", 2, 4},
+        {"\xF0\xA0\x80\x80", 2, 4}}},
+      // Ambiguous and narrow are one column; so is the halfwidth katakana.
+      {"\xC2\xB1\xEF\xBD\xB1", {{"\xC2\xB1", 1, 2}, {"\xEF\xBD\xB1", 1, 3}}},
+      // Combining marks, Mn and Me, join the character they are drawn on, wide or not, and are
+      // escaped where there is none: at the start, after an escape, after a tab or a blank.
+      {"e\xCC\x81\xCC\xA3x", {{"e\xCC\x81\xCC\xA3", 1, 5}, {"x", 1, 1}}},
+      {"\xE3\x81\x8B\xE3\x82\x99"
+       "a\xE2\x83\x9D",
+       {{"\xE3\x81\x8B\xE3\x82\x99", 2, 6}, {"a\xE2\x83\x9D", 1, 4}}},
+      {"\xCC\x81\x1B\xCC\x81\t\xCC\x81 \xCC\x81",
+       {{"\\xCC", 4, 1},
+        {"\\x81", 4, 1},
+        {"\\x1B", 4, 1},
+        {"\\xCC", 4, 1},
+        {"\\x81", 4, 1},
+        {" ", 1, 1},
+        {"\\xCC", 4, 1},
+        {"\\x81", 4, 1},
+        {" ", 1, 1},
+        {"\\xCC", 4, 1},
+        {"\\x81", 4, 1}}},
       {"", {}},
   };
   for (const Case &Each : Cases) {
@@ -148,13 +271,6 @@ std::optional<std::u32string> DecodeUtf8(const std::string &Text) {
   return Codes;
 }
 
-// What must never reach a terminal raw: controls, and what hides or reorders text.
-bool SafeOnTerminal(char32_t Code) {
-  static const std::u32string Hiding = U"\u200E\u200F\u2028\u2029\u202A\u202B\u202C\u202D"
-                                       U"\u202E\u2066\u2067\u2068\u2069\uFEFF\uFFFE\uFFFF";
-  return Code >= 0x20 && !(Code >= 0x7F && Code <= 0x9F) && Hiding.find(Code) == Hiding.npos;
-}
-
 // The bytes of ForText's result with its escapes undone; nothing when a backslash starts
 // anything but \xNN with upper-case digits.
 std::optional<std::string> Unescaped(const std::string &Shown) {
@@ -174,66 +290,17 @@ std::optional<std::string> Unescaped(const std::string &Shown) {
   return Bytes;
 }
 
-// A JSON string read strictly: Inner is what stands between the quotes. Gives its bytes, with a
-// lone low surrogate \uDC80..\uDCFF read back as the byte it stands for (Escaped counts them);
-// nothing when it is not a valid JSON string.
+// A JSON string read strictly, by the tests' one JSON reader: Inner is what stands between the
+// quotes. Gives its bytes, with a lone low surrogate \uDC80..\uDCFF read back as the byte it
+// stands for (Escaped counts them) and a surrogate pair as the code point above U+FFFF it
+// stands for; nothing when it is not a valid JSON string.
 std::optional<std::string> ReadJsonString(const std::string &Inner, std::size_t &Escaped) {
-  std::optional<std::u32string> Codes = DecodeUtf8(Inner);
-  if (!Codes)
+  try {
+    const minijson::Value Read = minijson::Parse("\"" + Inner + "\"", &Escaped);
+    return Read.Text;
+  } catch (const std::runtime_error &) {
     return std::nullopt;
-  std::string Bytes;
-  auto Put = [&Bytes](char32_t Code) {
-    // Only reading has to be done apart from the code under test, not encoding back.
-    if (Code < 0x80) {
-      Bytes += static_cast<char>(Code);
-    } else if (Code < 0x800) {
-      Bytes += static_cast<char>(0xC0 | Code >> 6);
-      Bytes += static_cast<char>(0x80 | (Code & 0x3F));
-    } else if (Code < 0x10000) {
-      Bytes += static_cast<char>(0xE0 | Code >> 12);
-      Bytes += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
-      Bytes += static_cast<char>(0x80 | (Code & 0x3F));
-    } else {
-      Bytes += static_cast<char>(0xF0 | Code >> 18);
-      Bytes += static_cast<char>(0x80 | (Code >> 12 & 0x3F));
-      Bytes += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
-      Bytes += static_cast<char>(0x80 | (Code & 0x3F));
-    }
-  };
-  const std::u32string &In = *Codes;
-  for (std::size_t At = 0; At < In.size(); ++At) {
-    if (In[At] < 0x20 || In[At] == U'"')
-      return std::nullopt;
-    if (In[At] != U'\\') {
-      Put(In[At]);
-      continue;
-    }
-    if (++At == In.size())
-      return std::nullopt;
-    const std::u32string Simple = U"\"\\/bfnrt", Meant = U"\"\\/\b\f\n\r\t";
-    if (std::size_t Which = Simple.find(In[At]); Which != Simple.npos) {
-      Put(Meant[Which]);
-      continue;
-    }
-    if (In[At] != U'u' || In.size() - At < 5)
-      return std::nullopt;
-    std::string Hex;
-    for (std::size_t Digit = 1; Digit <= 4; ++Digit)
-      Hex += In[At + Digit] < 0x80 ? static_cast<char>(In[At + Digit]) : '?';
-    if (Hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-      return std::nullopt;
-    auto Code = static_cast<char32_t>(std::stoul(Hex, nullptr, 16));
-    At += 4;
-    if (Code >= 0xDC80 && Code <= 0xDCFF) {
-      Bytes += static_cast<char>(Code - 0xDC00);
-      ++Escaped;
-    } else if (Code >= 0xD800 && Code <= 0xDFFF) {
-      return std::nullopt; // no pair is ever written, and no other lone surrogate
-    } else {
-      Put(Code);
-    }
   }
-  return Bytes;
 }
 
 // ForXml's result with its entities read; nothing when it holds markup or a raw ampersand.
@@ -286,6 +353,13 @@ std::vector<std::string> RandomByteStrings(std::size_t Count) {
                                                  "\xF0\x9F\x98\x80",
                                                  "\xE2\x80\xAE",
                                                  "\xE2\x80\x8F",
+                                                 "\xE2\x80\x8B",
+                                                 "\xC2\xAD",
+                                                 "\xEF\xB8\x8F",
+                                                 "\xF3\xA0\x80\x81",
+                                                 "\xCC\x81",
+                                                 "\xE2\x83\x9D",
+                                                 "\xEF\xBC\xA1",
                                                  "\xEF\xBB\xBF",
                                                  "\xEF\xBF\xBE",
                                                  "\xED\xA0\x80",
@@ -321,7 +395,7 @@ TEST(Escape, TextIsSafeOnATerminalAndLosesNothing) {
     std::optional<std::u32string> Codes = DecodeUtf8(Shown);
     ASSERT_TRUE(Codes.has_value());
     for (char32_t Code : *Codes)
-      ASSERT_TRUE(SafeOnTerminal(Code)) << static_cast<std::uint32_t>(Code);
+      ASSERT_TRUE(!IsHiding(Code)) << static_cast<std::uint32_t>(Code);
     ASSERT_EQ(Unescaped(Shown), Bytes);
 
     // The pieces put together, each tab as ForText writes it, are ForText's result.
@@ -332,16 +406,18 @@ TEST(Escape, TextIsSafeOnATerminalAndLosesNothing) {
       ASSERT_TRUE(!Tab || Piece.Text == " ");
       Joined += Tab ? "\\x09" : Piece.Text;
       Consumed += Piece.Bytes;
-      ASSERT_EQ(Piece.Columns, Piece.Text.size() == 4 && Piece.Text[0] == '\\' ? 4u : 1u);
-      ASSERT_EQ(DecodeUtf8(Piece.Text).value_or(U"").size(), Piece.Columns == 4 ? 4u : 1u);
+      if (Piece.Text[0] == '\\')
+        ASSERT_TRUE(Piece.Columns == 4 && Piece.Bytes == 1 && Piece.Text.size() == 4);
+      else
+        ASSERT_TRUE(Piece.Columns == 1 || Piece.Columns == 2);
     }
     ASSERT_EQ(Joined, Shown);
     ASSERT_EQ(Consumed, Bytes.size());
   }
 }
 
-// ForJson always makes a valid JSON string that reads back to the bytes given, with surrogate
-// escapes only where the bytes are not valid UTF-8.
+// ForJson always makes a valid JSON string, with nothing in it raw that hides text, that reads
+// back to the bytes given, with surrogate escapes only where the bytes are not valid UTF-8.
 TEST(Escape, JsonReadsBackToTheBytes) {
   for (const std::string &Bytes : RandomByteStrings(20000)) {
     const std::string Written = ForJson(Bytes);
@@ -349,7 +425,118 @@ TEST(Escape, JsonReadsBackToTheBytes) {
     std::size_t Escaped = 0;
     ASSERT_EQ(ReadJsonString(Written, Escaped), Bytes);
     EXPECT_EQ(Escaped != 0, !DecodeUtf8(Bytes).has_value());
+    for (char32_t Code : DecodeUtf8(Written).value_or(U""))
+      ASSERT_TRUE(!IsHiding(Code)) << static_cast<std::uint32_t>(Code);
   }
+}
+
+// The fields of each line of a Unicode data file, trimmed, with comments and empty lines left
+// out.
+std::vector<std::vector<std::string>> DataLines(const std::filesystem::path &File) {
+  std::vector<std::vector<std::string>> Lines;
+  std::ifstream In(File);
+  for (std::string Line; std::getline(In, Line);) {
+    Line.erase(std::min(Line.find('#'), Line.size()));
+    if (Line.find_first_not_of(" \t\r") == std::string::npos)
+      continue;
+    std::vector<std::string> Fields;
+    for (std::size_t At = 0, End = 0; End != std::string::npos; At = End + 1) {
+      End = Line.find(';', At);
+      std::string Field = Line.substr(At, End == std::string::npos ? End : End - At);
+      Field.erase(0, Field.find_first_not_of(' '));
+      Field.erase(Field.find_last_not_of(" \r") + 1);
+      Fields.push_back(Field);
+    }
+    Lines.push_back(Fields);
+  }
+  return Lines;
+}
+
+char32_t HexCode(const std::string &Digits) {
+  return static_cast<char32_t>(std::stoul(Digits, nullptr, 16));
+}
+
+// The code points of a property file (PropList.txt, say) whose value is one of Values, as
+// ranges of the file.
+std::vector<CodeRange> WithProperty(const std::filesystem::path &File,
+                                    const std::set<std::string> &Values) {
+  std::vector<CodeRange> Ranges;
+  for (const std::vector<std::string> &Fields : DataLines(File)) {
+    if (Fields.size() < 2 || Values.count(Fields[1]) == 0)
+      continue;
+    const std::size_t Dots = Fields[0].find("..");
+    Ranges.push_back({HexCode(Fields[0].substr(0, Dots)),
+                      HexCode(Dots == std::string::npos ? Fields[0] : Fields[0].substr(Dots + 2))});
+  }
+  return Ranges;
+}
+
+// The code points of UnicodeData.txt whose general category is one of Categories; a range
+// there is a line named <..., First> and the next, named <..., Last>.
+std::vector<CodeRange> OfCategory(const std::filesystem::path &File,
+                                  const std::set<std::string> &Categories) {
+  std::vector<CodeRange> Ranges;
+  for (const std::vector<std::string> &Fields : DataLines(File)) {
+    if (Fields.size() < 3 || Categories.count(Fields[2]) == 0)
+      continue;
+    const char32_t Code = HexCode(Fields[0]);
+    if (Fields[1].size() > 6 && Fields[1].compare(Fields[1].size() - 6, 6, "Last>") == 0)
+      Ranges.back().Last = Code;
+    else
+      Ranges.push_back({Code, Code});
+  }
+  return Ranges;
+}
+
+// Ranges, one a line as FIRST..LAST, for a failure to show; Join sorts them first and joins
+// those that touch or overlap, as the committed tables must be.
+std::string Listed(std::vector<CodeRange> Ranges, bool Join) {
+  if (Join) {
+    std::sort(Ranges.begin(), Ranges.end(),
+              [](const CodeRange &A, const CodeRange &B) { return A.First < B.First; });
+    std::vector<CodeRange> Joined;
+    for (const CodeRange &Range : Ranges)
+      if (!Joined.empty() && Range.First <= Joined.back().Last + 1)
+        Joined.back().Last = std::max(Joined.back().Last, Range.Last);
+      else
+        Joined.push_back(Range);
+    Ranges = Joined;
+  }
+  std::string Text;
+  for (const CodeRange &Range : Ranges)
+    Text += Hex(Range.First, 4) + ".." + Hex(Range.Last, 4) + "\n";
+  return Text;
+}
+
+// The committed tables hold just what the Unicode data files say, sorted and joined as
+// InRanges needs them, where the machine has the files.
+TEST(EscapeTables, MatchTheUnicodeDataFiles) {
+  const std::filesystem::path Data = "/usr/share/unicode";
+  for (const char *File :
+       {"DerivedCoreProperties.txt", "PropList.txt", "EastAsianWidth.txt", "UnicodeData.txt"})
+    if (!std::filesystem::exists(Data / File))
+      GTEST_SKIP() << "no " << (Data / File).string()
+                   << ", so the tables are not compared with the Unicode data (Debian package "
+                      "unicode-data; scripts/setup.sh installs it)";
+  std::ifstream Properties(Data / "DerivedCoreProperties.txt");
+  std::string Heading;
+  std::getline(Properties, Heading);
+  ASSERT_EQ(Heading, "# DerivedCoreProperties-" + std::string(UnicodeVersion) + ".txt")
+      << "the tables are of another Unicode version than the files in " << Data.string()
+      << ": print them anew with bash scripts/unicode-tables.sh > src/explain/UnicodeTables.cpp";
+
+  std::vector<CodeRange> Escaped = OfCategory(Data / "UnicodeData.txt", {"Cc", "Zl", "Zp"});
+  for (const CodeRange &Range :
+       WithProperty(Data / "DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}))
+    Escaped.push_back(Range);
+  for (const CodeRange &Range : WithProperty(Data / "PropList.txt", {"Bidi_Control"}))
+    Escaped.push_back(Range);
+  Escaped.push_back({0xFFFE, 0xFFFF});
+  EXPECT_EQ(Listed({EscapedCodes.begin(), EscapedCodes.end()}, false), Listed(Escaped, true));
+  EXPECT_EQ(Listed({WideCodes.begin(), WideCodes.end()}, false),
+            Listed(WithProperty(Data / "EastAsianWidth.txt", {"W", "F"}), true));
+  EXPECT_EQ(Listed({MarkCodes.begin(), MarkCodes.end()}, false),
+            Listed(OfCategory(Data / "UnicodeData.txt", {"Mn", "Me"}), true));
 }
 
 // ForXml holds no markup, shows just what ForText shows, and makes a document an XML parser

@@ -15,28 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "ExplainKit.h"
 #include "MiniJson.h"
-#include "endtoend/ProgramRunner.h"
 #include "support/Report.h"
 
 namespace explain {
-
-namespace fs = std::filesystem;
-using endtoend::ProgramRun;
-using ScratchFolder = endtoend::ScratchDir;
-
-// Program with Arguments in Dir, started as the end-to-end tests start every program.
-inline ProgramRun RunIn(const fs::path &Dir, const std::string &Program,
-                        const std::vector<std::string> &Arguments = {}) {
-  return endtoend::RunProgramIn(Dir, endtoend::Program{Program, "", Arguments});
-}
-
-inline std::optional<std::string> ReadFileBytes(const fs::path &Path) {
-  if (!fs::is_regular_file(Path))
-    return std::nullopt;
-  std::ifstream File(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-}
 
 // What the job did: a result, or a stop with its number and the address of its check.
 struct JobAction {
@@ -75,12 +58,15 @@ inline const std::map<std::string, std::string> &CheckAddresses(const std::strin
   if (Found != Learned.end())
     return Found->second;
   std::map<std::string, std::string> Addresses;
+  // The creation's fixture finds a folder where the result file goes.
   const std::pair<const char *, const char *> Fixtures[] = {
-      {"open", nullptr}, {"count", "x\n"}, {"corner", "1\nx 0 1 1\n"}};
+      {"open", nullptr}, {"count", "x\n"}, {"corner", "1\nx 0 1 1\n"}, {"create", "1\n0 0 1 1\n"}};
   for (const auto &[Check, Bytes] : Fixtures) {
     ScratchFolder Dir;
     if (Bytes != nullptr)
       Dir.Write("Taldevon.DAT", Bytes);
+    if (std::string(Check) == "create")
+      fs::create_directory(Dir.Folder() / "Taldevon.SOL");
     JobAction Action = RunJob(Dir.Folder(), Job);
     EXPECT_TRUE(Action.Stops) << "the fixture for the " << Check << " check did not stop the job";
     Addresses[Check] = Action.Address;
@@ -94,9 +80,10 @@ inline std::string CheckCategory(const std::string &Key) {
 }
 
 // Runs the explainer and then the job in Dir, which holds the rectangle file as Taldevon.DAT,
-// and requires them to agree. Label names the case in a failure.
+// and requires them to agree. Label names the case in a failure. Agreed, when given, receives
+// the explainer's JSON once it has been read.
 inline void ExpectJobAgrees(const fs::path &Dir, const std::string &Label, const std::string &Job,
-                            const std::string &Explainer) {
+                            const std::string &Explainer, minijson::Value *Agreed = nullptr) {
   SCOPED_TRACE(Label);
   std::optional<std::string> ResultBefore = ReadFileBytes(Dir / "Taldevon.SOL");
   ProgramRun Explained = RunIn(Dir, Explainer, {"--json"});
@@ -108,6 +95,8 @@ inline void ExpectJobAgrees(const fs::path &Dir, const std::string &Label, const
   } catch (const std::exception &Error) {
     FAIL() << Error.what() << " in " << Explained.Out;
   }
+  if (Agreed != nullptr)
+    *Agreed = Prediction;
   bool PredictsStop = Prediction["outcome"].Text == "stop";
   ASSERT_TRUE(PredictsStop || Prediction["outcome"].Text == "result");
 

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "ExplainAgreement.h"
+#include "ExplainInProcess.h"
 #include "explain/Explain.h"
 #include "support/RectangleSets.h"
 
 namespace {
 
-using explain::ScratchFolder;
+using namespace explain;
 namespace fs = std::filesystem;
 
 struct Placed {
@@ -24,12 +25,6 @@ struct Placed {
 
 std::ostream &operator<<(std::ostream &Out, const Placed &Item) {
   return Out << Item.Line << ":" << Item.Column << " " << Item.KindText;
-}
-
-Explanation ExplainBytes(const std::string &Bytes) {
-  ScratchFolder Dir;
-  Dir.Write("Taldevon.DAT", Bytes);
-  return ExplainFile((Dir.Folder() / "Taldevon.DAT").c_str());
 }
 
 std::vector<Placed> PlacesOf(const Explanation &Explained) {
@@ -81,6 +76,11 @@ TEST(ExplainFile, ResultsAndTheirWarnings) {
       {"reversed corners", "1\n5 5 1 1\n", 16, {{2, 1, "reversed-corners"}}},
       {"zero width", "1\n1 1 1 5\n", 0, {{2, 1, "empty-rectangle"}}},
       {"extra numbers after a rectangle", "1\n0 0 1 1 2 2\n", 1, {{2, 9, "extra-numbers"}}},
+      // The job would read the first 32 characters as one number, and those are no number.
+      {"a long run after a rectangle that is no number",
+       "1\n0 0 1 1 " + std::string(31, '0') + "x123\n",
+       1,
+       {}},
       {"a rectangle on the count line", "1 0 0 1 1\n2 2 3 3\n", 1, {{1, 3, "extra-numbers"}}},
       {"area beyond 32 bits",
        "1\n-2147483648 -2147483648 2147483647 2147483647\n",
@@ -120,6 +120,12 @@ TEST(ExplainFile, StopsWithTheirCheckAndPlace) {
        "malformed-number", "1.5"},
       {"the first of two bad numbers in a statement", "1\n0 0 a b\n", 106, Check::SecondCorner, 1,
        2, 5, "malformed-number", "a"},
+      // A number read as another than it says, or cut from a longer run, where the job stops:
+      // the stop is all there is to say of it.
+      {"a count beyond capacity as a negated hexadecimal number", "-$FFFFD8EF\n0 0 1 1\n", 201,
+       Check::Count, 0, 1, 1, "capacity", ""},
+      {"a count beyond capacity cut from a longer run", std::string(27, '0') + "100015\n", 201,
+       Check::Count, 0, 1, 1, "capacity", ""},
   };
   for (const StopCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -134,6 +140,10 @@ TEST(ExplainFile, StopsWithTheirCheckAndPlace) {
     ASSERT_FALSE(Explained.Diagnostics.empty());
     EXPECT_EQ(PlacesOf(Explained).back(), (Placed{Case.Line, Case.Column, Case.Kind}));
     EXPECT_TRUE(IsError(Explained.Diagnostics.back().Which));
+    // Nothing at or after the place where the job stops is the job's: it never reads it.
+    for (std::size_t Index = 0; Index + 1 < Explained.Diagnostics.size(); ++Index)
+      EXPECT_LT(Explained.Diagnostics[Index].At.Offset, Explained.StopAt.Offset)
+          << PlacesOf(Explained)[Index];
     EXPECT_EQ(ExplainStatus(Explained), 2);
   }
 }

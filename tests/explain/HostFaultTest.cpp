@@ -91,4 +91,72 @@ TEST(ExplainOnAFailingHost, PlacesDoNotDependOnHowTheHostDelivers) {
       "2:1 reversed-corners\n3:5 split-token\n3:41 lone-carriage-return\n4:1 missing-numbers\n");
 }
 
+// The explainer's own questions go to the host as the job's calls do, so that the double's
+// answers, failures included, are what it foresees: the result file's creation as the host
+// predicts it, and the host's words for the code (none, when it has none).
+TEST(ExplainOnAFailingHost, ForeseesTheResultFileAsTheHostPredictsIt) {
+  struct Case {
+    const char *Name;
+    std::int32_t Predicted;
+    bool Certain;
+    std::vector<HostFault> Faults;
+    std::string Words; // of the job's stop at the creation; none: the job writes its result
+  };
+  const Case Cases[] = {
+      {"creation allowed", 0, true, {}, ""},
+      {"creation refused", 13, true, {}, "fake error 13"},
+      // Only a certain refusal is the job's stop.
+      {"creation refused, but only the open would tell", 13, false, {}, ""},
+      {"the look at the result file fails",
+       0,
+       true,
+       {{HostCall::PredictCreate, 1, 28}},
+       "fake error 28"},
+      {"creation refused, and the host has no words for it",
+       13,
+       true,
+       {{HostCall::DescribeError, 1, 0}},
+       ""},
+  };
+  for (const Case &Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    FakeHost Fake;
+    Fake.Files["Taldevon.DAT"] = "1\n0 0 2 2\n";
+    Fake.Predicted = Each.Predicted;
+    Fake.PredictedCertain = Each.Certain;
+    Fake.Faults = Each.Faults;
+    const Explanation Explained = ExplainFile("Taldevon.DAT");
+    EXPECT_EQ(Fake.CountOf(HostCall::PredictCreate), 1);
+    EXPECT_EQ(Fake.CountOf(HostCall::CreateOrReplace), 0);
+    EXPECT_TRUE(Explained.ResultFile.Checked);
+    EXPECT_EQ(Explained.ResultFile.Certain, Each.Certain);
+    const bool Refused = Each.Certain && (Each.Predicted != 0 || !Each.Faults.empty());
+    EXPECT_EQ(Explained.Stops, Refused);
+    if (Refused) {
+      EXPECT_EQ(Explained.StopCheck, Check::Create);
+      EXPECT_EQ(Explained.HostMessage, Each.Words);
+    }
+  }
+}
+
+// The rest of the file after the job's last read is read only where the host says it can be
+// read ahead without taking bytes from anybody.
+TEST(ExplainOnAFailingHost, ReadsPastTheJobOnlyWhereTheHostAllows) {
+  for (const bool Allowed : {true, false}) {
+    SCOPED_TRACE(Allowed ? "a file the host allows to be read ahead" : "a failed look at it");
+    FakeHost Fake;
+    const std::string Bytes = "1\n0 0 2 2\n5 5 6 6\n";
+    Fake.Files["Taldevon.DAT"] = Bytes;
+    Fake.ReadLimit = 4; // so that the job's reads end before the file does
+    if (!Allowed)
+      Fake.Faults = {{HostCall::CanReadPast, 1, 0}};
+    const Explanation Explained = ExplainFile("Taldevon.DAT");
+    // Once a reading: the file, and where it can be read again, the file with the count at the
+    // job's capacity and the file with the count the help gives, on trial.
+    EXPECT_EQ(Fake.CountOf(HostCall::CanReadPast), Allowed ? 3 : 1);
+    EXPECT_EQ(Explained.ReadToEnd, Allowed);
+    EXPECT_EQ(Explained.BytesRead == Bytes.size(), Allowed) << Explained.BytesRead;
+  }
+}
+
 } // namespace

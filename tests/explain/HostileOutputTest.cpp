@@ -11,19 +11,12 @@
 #include <vector>
 
 #include "ExplainAgreement.h"
+#include "HidingCodes.h"
 #include "MiniJson.h"
 
 namespace {
 
 using namespace explain;
-
-ProgramRun Explain(const ScratchFolder &Dir, const std::vector<std::string> &Arguments) {
-  return RunIn(Dir.Folder(), TALDEVON_EXPLAIN_EXE, Arguments);
-}
-
-bool Holds(const std::string &Text, const std::string &Part) {
-  return Text.find(Part) != std::string::npos;
-}
 
 std::string Hex(unsigned Value) {
   char Digits[8];
@@ -77,9 +70,8 @@ std::string Unsafe(const std::string &Bytes, bool Colours) {
     const auto [Code, Length] = Decode(Bytes, At);
     if (Length == 0)
       return "the byte 0x" + Hex(Byte) + ", no part of valid UTF-8," + Where;
-    // C1 controls, and the marks and overrides that reorder or hide the text around them.
-    if ((Code >= 0x80 && Code <= 0x9F) || Code == 0x200E || Code == 0x200F ||
-        (Code >= 0x202A && Code <= 0x202E) || (Code >= 0x2066 && Code <= 0x2069))
+    // C1 controls, and everything that hides or reorders the text around it.
+    if (IsHiding(Code))
       return "the code point U+" + Hex(Code) + Where;
     At += Length;
   }
@@ -113,6 +105,22 @@ const Mode Modes[] = {
     {"text and picture", {"--svg=picture.svg"}, false},
 };
 
+// Characters that hide or reorder text around them and were once seen reaching a terminal raw,
+// each after a letter: the Arabic letter mark U+061C, the zero-width space, non-joiner and word
+// joiner U+200B, U+200C and U+2060, the soft hyphen U+00AD, the combining grapheme joiner
+// U+034F, the variation selector U+FE0F and the language tag U+E0001.
+const std::string Invisible = "a\xd8\x9c"
+                              "b\xe2\x80\x8b"
+                              "c\xe2\x80\x8c"
+                              "d\xe2\x81\xa0"
+                              "e\xc2\xad"
+                              "f\xcd\x8f"
+                              "g\xef\xb8\x8f"
+                              "h\xf3\xa0\x80\x81";
+const std::string InvisibleShown =
+    "a\\xD8\\x9Cb\\xE2\\x80\\x8Bc\\xE2\\x80\\x8Cd\\xE2\\x81\\xA0e\\xC2\\xADf"
+    "\\xCD\\x8Fg\\xEF\\xB8\\x8Fh\\xF3\\xA0\\x80\\x81";
+
 // A hostile value, and how the explainer's text must show it: every byte a terminal would not
 // simply show as \xNN, the backslash too, so that the value can be read back.
 struct Hostile {
@@ -134,6 +142,7 @@ TEST(ExplainHostileOutput, NamesAndOptionValuesReachNoTerminalRaw) {
        "overlong\\xC0\\xAF-surrogate\\xED\\xA0\\x80-cut\\xE2\\x82.dat"},
       {"UTF-8 that prints, and an override that reorders", "caf\xc3\xa9-\xe2\x80\xaetxt.dat",
        "caf\xc3\xa9-\\xE2\\x80\\xAEtxt.dat"},
+      {"invisible and bidirectional characters", Invisible + ".dat", InvisibleShown + ".dat"},
   };
   // Where the value goes: one argument, Prefix then the value, after Before; the status, and
   // the words that quote it (% for the value as shown).
@@ -206,6 +215,7 @@ TEST(ExplainHostileOutput, TokensReachNoTerminalRaw) {
        "rlo\xe2\x80\xae"
        "1",
        "rlo\\xE2\\x80\\xAE1"},
+      {"invisible and bidirectional characters", Invisible, InvisibleShown},
   };
   // Every byte from 0x80 on, in runs short enough to be one token; in these runs none is part
   // of valid UTF-8.

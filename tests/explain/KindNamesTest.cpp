@@ -13,10 +13,6 @@ namespace {
 
 using namespace explain;
 
-bool Holds(const std::string &Text, const std::string &Part) {
-  return Text.find(Part) != std::string::npos;
-}
-
 struct KindCase {
   const char *Name;
   bool Error;

@@ -1,5 +1,7 @@
 // Just enough of a JSON reader to hold the explainer's output to the grammar: objects, arrays,
-// strings with escapes, numbers, true, false and null. Anything else is a parse failure.
+// strings with escapes, numbers, true, false and null. Anything else is a parse failure, and so
+// is a string that is not valid UTF-8 or holds a lone surrogate, but for the explainer's lone
+// low surrogates \uDC80..\uDCFF, each a byte that was not part of valid UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +13,9 @@
 
 namespace minijson {
 
-// A \\u escape as the bytes it stands for: a lone low surrogate U+DC80..U+DCFF is the raw byte
-// 0x80..0xFF that was not part of valid UTF-8 (the explainer's convention), every other code
-// point its UTF-8 (a pair of surrogates is not needed: the explainer writes none).
-inline void AppendCode(std::string &Out, unsigned Code) {
+// A code point as UTF-8; a lone low surrogate U+DC80..U+DCFF is the raw byte 0x80..0xFF that
+// was not part of valid UTF-8 (the explainer's convention).
+inline void AppendCode(std::string &Out, char32_t Code) {
   if (Code >= 0xDC80 && Code <= 0xDCFF) {
     Out += static_cast<char>(Code - 0xDC00);
   } else if (Code < 0x80) {
@@ -22,8 +23,13 @@ inline void AppendCode(std::string &Out, unsigned Code) {
   } else if (Code < 0x800) {
     Out += static_cast<char>(0xC0 | (Code >> 6));
     Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
+  } else if (Code < 0x10000) {
     Out += static_cast<char>(0xE0 | (Code >> 12));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | (Code >> 18));
+    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
     Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
     Out += static_cast<char>(0x80 | (Code & 0x3F));
   }
@@ -59,6 +65,9 @@ struct Value {
 class Parser {
 public:
   explicit Parser(const std::string &Text) : Text(Text) {}
+
+  // The bytes given back from lone low surrogates so far.
+  std::size_t ByteEscapes = 0;
 
   // The whole text must be one value, with white space at most around it.
   Value Document() {
@@ -100,6 +109,64 @@ private:
     Position += Wanted.size();
     return true;
   }
+  unsigned Hex4() {
+    if (Position + 4 > Text.size())
+      Fail("short \\u escape");
+    unsigned Code = 0;
+    for (int Digit = 0; Digit < 4; ++Digit) {
+      const char Hex = Text[Position++];
+      Code *= 16;
+      if (Hex >= '0' && Hex <= '9')
+        Code += static_cast<unsigned>(Hex - '0');
+      else if (Hex >= 'a' && Hex <= 'f')
+        Code += static_cast<unsigned>(Hex - 'a' + 10);
+      else if (Hex >= 'A' && Hex <= 'F')
+        Code += static_cast<unsigned>(Hex - 'A' + 10);
+      else
+        Fail("bad \\u escape");
+    }
+    return Code;
+  }
+  // A \\u escape, just after its u: a high surrogate only with the low one of its pair after it.
+  void Unicode(std::string &Out) {
+    char32_t Code = Hex4();
+    if (Code >= 0xD800 && Code <= 0xDBFF) {
+      if (Text.compare(Position, 2, "\\u") != 0)
+        Fail("a high surrogate without its pair");
+      Position += 2;
+      const unsigned Low = Hex4();
+      if (Low < 0xDC00 || Low > 0xDFFF)
+        Fail("a high surrogate without its pair");
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
+    } else if (Code >= 0xDC80 && Code <= 0xDCFF) {
+      ++ByteEscapes;
+    } else if (Code >= 0xD800 && Code <= 0xDFFF) {
+      Fail("a lone surrogate");
+    }
+    AppendCode(Out, Code);
+  }
+  // A sequence of valid UTF-8 from its lead byte, just taken: no overlong form, no surrogate,
+  // nothing above U+10FFFF.
+  void Utf8(unsigned char Lead, std::string &Out) {
+    const std::size_t Length = Lead >= 0xC2 && Lead <= 0xDF   ? 2
+                               : Lead >= 0xE0 && Lead <= 0xEF ? 3
+                               : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+                                                              : 0;
+    if (Length == 0 || Position + Length - 1 > Text.size())
+      Fail("a string that is not valid UTF-8");
+    char32_t Code = Lead & (0x7F >> Length);
+    for (std::size_t Index = 1; Index < Length; ++Index) {
+      const auto Next = static_cast<unsigned char>(Text[Position + Index - 1]);
+      if ((Next & 0xC0) != 0x80)
+        Fail("a string that is not valid UTF-8");
+      Code = (Code << 6) | (Next & 0x3F);
+    }
+    const char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+      Fail("a string that is not valid UTF-8");
+    Out.append(Text, Position - 1, Length);
+    Position += Length - 1;
+  }
   std::string String() {
     Expect('"');
     std::string Out;
@@ -111,6 +178,10 @@ private:
         return Out;
       if (Byte < 32)
         Fail("raw control character in a string");
+      if (Byte >= 0x80) {
+        Utf8(Byte, Out);
+        continue;
+      }
       if (Byte != '\\') {
         Out += static_cast<char>(Byte);
         continue;
@@ -139,25 +210,9 @@ private:
       case 't':
         Out += '\t';
         break;
-      case 'u': {
-        if (Position + 4 > Text.size())
-          Fail("short \\u escape");
-        unsigned Code = 0;
-        for (int Digit = 0; Digit < 4; ++Digit) {
-          char Hex = Text[Position++];
-          Code *= 16;
-          if (Hex >= '0' && Hex <= '9')
-            Code += static_cast<unsigned>(Hex - '0');
-          else if (Hex >= 'a' && Hex <= 'f')
-            Code += static_cast<unsigned>(Hex - 'a' + 10);
-          else if (Hex >= 'A' && Hex <= 'F')
-            Code += static_cast<unsigned>(Hex - 'A' + 10);
-          else
-            Fail("bad \\u escape");
-        }
-        AppendCode(Out, Code);
+      case 'u':
+        Unicode(Out);
         break;
-      }
       default:
         Fail("unknown escape");
       }
@@ -213,6 +268,13 @@ private:
   }
 };
 
-inline Value Parse(const std::string &Text) { return Parser(Text).Document(); }
+// ByteEscapes, when given, receives how many bytes came back from lone low surrogates.
+inline Value Parse(const std::string &Text, std::size_t *ByteEscapes = nullptr) {
+  Parser Reader(Text);
+  Value Result = Reader.Document();
+  if (ByteEscapes != nullptr)
+    *ByteEscapes = Reader.ByteEscapes;
+  return Result;
+}
 
 } // namespace minijson

@@ -14,7 +14,16 @@
 #include <limits>
 #include <map>
 #include <random>
+// GCC 12, optimising with the sanitizers, warns that a std::function inside <regex>'s compiler
+// may be used uninitialised: the header's own code, which this file cannot change.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
+#else
+#include <regex>
+#endif
 #include <set>
 #include <string>
 #include <vector>
@@ -28,10 +37,6 @@ namespace {
 using namespace explain;
 
 constexpr double Advance = 0.7, Ascent = 0.9, Descent = 0.3;
-
-ProgramRun Explain(const ScratchFolder &Dir, const std::vector<std::string> &Arguments) {
-  return RunIn(Dir.Folder(), TALDEVON_EXPLAIN_EXE, Arguments);
-}
 
 bool ToolIsThere(const char *Tool) {
   return std::system((std::string(Tool) + " --version >/dev/null 2>&1").c_str()) == 0;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "ExplainAgreement.h"
 #include "MiniJson.h"
@@ -10,10 +13,6 @@
 namespace {
 
 using namespace explain;
-
-ProgramRun Explain(const ScratchFolder &Dir, const std::vector<std::string> &Arguments) {
-  return RunIn(Dir.Folder(), TALDEVON_EXPLAIN_EXE, Arguments);
-}
 
 TEST(ExplainJson, ResultFieldsAndWarnings) {
   ScratchFolder Dir;
@@ -93,6 +92,81 @@ TEST(ExplainText, FirstLineThenDiagnosticsThenArea) {
   EXPECT_EQ(Run.Out.substr(0, Run.Out.find('\n')),
             "stop: the job would stop with run-time error 2 at the check of the open: No such "
             "file or directory (host error 2)");
+}
+
+// What is said of odd inputs, in the words a reader needs: a pipe always gets the note that
+// nothing past the job's reading was read, even when all of it was; a failure of the file as a
+// whole names the file; an error cannot be left out; a caret stands under its place after wide
+// characters; a lone carriage return that ends the file is shown and marked; a minus that
+// turns a hexadecimal number round is a warning of its own.
+TEST(ExplainText, WhatIsSaidOfOddInputs) {
+  const struct {
+    const char *Name;
+    std::string Bytes; // of t.dat, or what standard input's pipe carries for "-"
+    std::vector<std::string> Arguments;
+    int Status;
+    std::string Said; // on standard output, or on standard error for a usage error
+  } Cases[] = {
+      {"a whole file through a pipe",
+       "1\n0 0 1 1\n",
+       {"-"},
+       0,
+       "\nnote: the input is not a regular file: nothing past what the job reads was read, and "
+       "more may follow\n"},
+      {"a missing file",
+       "",
+       {"missing.dat"},
+       2,
+       "\nerror: missing.dat: No such file or directory (host error 2); the job stops at the "
+       "check of the open with run-time error 2 [host-error]\n"},
+      {"a folder",
+       "",
+       {"."},
+       2,
+       "\nerror: .: Is a directory (host error 21); the job stops at the check of the open with "
+       "run-time error 21 [host-error]\n"},
+      {"an error left out",
+       "1\n0 0 1 1\n",
+       {"-Wno-malformed-number", "t.dat"},
+       3,
+       "taldevon-explain: 'malformed-number' is an error and cannot be left out\n"},
+      {"wide and fullwidth characters before the place",
+       "1\n0 0 1 1 \xE4\xB8\xAD\xEF\xBC\xA1 5\n",
+       {"t.dat"},
+       1,
+       "\n 2 | 0 0 1 1 \xE4\xB8\xAD\xEF\xBC\xA1 5\n   |              ^\n"},
+      {"a lone carriage return at the end of the file",
+       "1\n0 0 1 1\r",
+       {"t.dat"},
+       1,
+       "\nt.dat:2:8: warning: 1 carriage return without a line feed: only a line feed ends a "
+       "line, so the job reads on as if the line went on [lone-carriage-return]\n"
+       " 2 | 0 0 1 1\\x0D\n   |        ^~~~\n"},
+      {"a minus before a hexadecimal number read as negative",
+       "1\n0 0 -$FFFFFFFF 1\n",
+       {"t.dat"},
+       1,
+       "\nt.dat:2:5: warning: '-$FFFFFFFF' (x2 of rectangle 1) reads as 1: its digits, above "
+       "$80000000, stand for the negative 32-bit number -1, and the minus before them turns that "
+       "round [negated-hexadecimal]\n"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ScratchFolder Dir;
+    Dir.Write("t.dat", Case.Bytes);
+    endtoend::Launch How;
+    if (Case.Arguments.back() == "-")
+      How.Feed = [&Case](int Pipe) {
+        EXPECT_EQ(write(Pipe, Case.Bytes.data(), Case.Bytes.size()),
+                  static_cast<ssize_t>(Case.Bytes.size()));
+      };
+    std::vector<std::string> Arguments = {"--color=never"};
+    Arguments.insert(Arguments.end(), Case.Arguments.begin(), Case.Arguments.end());
+    const ProgramRun Run = Explain(Dir, Arguments, How);
+    EXPECT_EQ(Run.ExitCode, Case.Status) << Run.Err;
+    EXPECT_TRUE(Holds(Case.Status == 3 ? Run.Err : Run.Out, Case.Said)) << Case.Said << " in\n"
+                                                                        << Run.Out << Run.Err;
+  }
 }
 
 TEST(ExplainCommandLine, UsageErrorsHelpAndNothingWritten) {

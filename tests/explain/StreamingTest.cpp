@@ -3,6 +3,7 @@
 // from what it has read: a count to make only from the whole file, nothing past the job's stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,7 +21,9 @@
 #include <unistd.h>
 
 #include "ExplainAgreement.h"
+#include "ExplainInProcess.h"
 #include "MiniJson.h"
+#include "explain/Render.h"
 
 namespace {
 
@@ -28,16 +31,6 @@ using namespace explain;
 using namespace std::chrono_literals;
 
 constexpr rlim_t SixtyFourMiB = rlim_t{64} << 20;
-
-bool Holds(const std::string &Text, const std::string &Part) {
-  return Text.find(Part) != std::string::npos;
-}
-
-ProgramRun Explain(const ScratchFolder &Dir, const std::vector<std::string> &Arguments,
-                   const endtoend::Launch &How = {}) {
-  return endtoend::RunProgramIn(Dir.Folder(),
-                                endtoend::Program{TALDEVON_EXPLAIN_EXE, "", Arguments}, How);
-}
 
 // False once the reader has gone: the explainer may rightly stop reading before the end.
 bool WriteAll(int Descriptor, std::string_view Bytes) {
@@ -113,6 +106,162 @@ TEST(ExplainStreaming, AnEndlessInputInSmallMemory) {
       << "the explainer ended on an input without end: " << Run.Out << Run.Err;
   EXPECT_LT(*Resident, SixtyFourMiB);
   EXPECT_EQ(Run.ExitCode, -1) << "ended by the test";
+}
+
+constexpr rlim_t ThirtyTwoMiB = rlim_t{32} << 20;
+
+// The forms a report takes, each with what its first part must hold.
+struct Form {
+  const char *Name;
+  std::vector<std::string> Arguments;
+  std::string Starts; // of standard output
+};
+const Form Forms[] = {
+    {"text", {"--color=never"}, "result: the job would write "},
+    {"JSON", {"--json"}, "{\"file\":"},
+    {"picture", {"--color=never", "--svg=picture.svg"}, "result: the job would write "},
+};
+
+// The explainer on File in Dir, in each form, in 32 MiB of address space: its status, and the
+// words each form must hold. How long each run took goes to Took.
+void ExpectEachFormIn32MiB(const ScratchFolder &Dir, const char *File, int Status,
+                           const std::string &TextHolds, const std::string &JsonHolds,
+                           std::chrono::duration<double> &Took) {
+  endtoend::Launch Small;
+  Small.AddressSpaceLimit = ThirtyTwoMiB;
+  for (const Form &Each : Forms) {
+    SCOPED_TRACE(Each.Name);
+    std::vector<std::string> Arguments = Each.Arguments;
+    Arguments.push_back(File);
+    const auto Started = std::chrono::steady_clock::now();
+    const ProgramRun Run = Explain(Dir, Arguments, Small);
+    Took =
+        std::max(Took, std::chrono::duration<double>(std::chrono::steady_clock::now() - Started));
+    EXPECT_EQ(Run.ExitCode, Status) << Run.Err;
+    EXPECT_EQ(Run.Out.rfind(Each.Starts, 0), 0u) << Run.Out.substr(0, 200) << Run.Err;
+    const std::string &Wanted = Each.Arguments[0] == "--json" ? JsonHolds : TextHolds;
+    EXPECT_TRUE(Holds(Run.Out, Wanted)) << Wanted << " in\n" << Run.Out.substr(0, 2000);
+    if (Each.Arguments.back() == "--svg=picture.svg") {
+      const std::string Picture = ReadFileBytes(Dir.Folder() / "picture.svg").value_or("");
+      EXPECT_TRUE(Holds(Picture, "</svg>\n")) << "no whole picture";
+    }
+  }
+}
+
+// A stretch of carriage returns costs nothing: each is counted as it passes, and the window of
+// its line is full at once.
+TEST(ExplainStreaming, FiftyMegabytesOfCarriageReturnsIn32MiB) {
+  if (endtoend::BuiltWithAddressSanitizer)
+    GTEST_SKIP() << "in 32 MiB of address space: AddressSanitizer's shadow memory alone exceeds it";
+  ScratchFolder Dir;
+  {
+    std::ofstream File(Dir.Folder() / "returns.dat", std::ios::binary);
+    File << "1\n0 0 1 1\n";
+    const std::string Returns(1 << 20, '\r');
+    for (std::size_t Left = 50000000, Part = 0; Left > 0; Left -= Part) {
+      Part = std::min(Left, Returns.size());
+      File.write(Returns.data(), static_cast<std::streamsize>(Part));
+    }
+  }
+  std::chrono::duration<double> Took{0};
+  ExpectEachFormIn32MiB(Dir, "returns.dat", 1,
+                        "returns.dat:3:1: warning: 50000000 carriage returns without a line feed",
+                        "\"message\":\"50000000 carriage returns without a line feed", Took);
+  EXPECT_LT(Took.count(), 10.0) << "seconds for the slowest form";
+}
+
+// Carriage returns without end through a pipe, where the job looks for the end of a line: read
+// on as the job would, in memory that stays where it was.
+TEST(ExplainStreaming, EndlessCarriageReturnsThroughAPipeInFlatMemory) {
+  if (endtoend::BuiltWithAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer's own memory would be measured, not the explainer's";
+  ScratchFolder Dir;
+  std::optional<std::uint64_t> Early, Late;
+  endtoend::Launch Watched;
+  Watched.AddressSpaceLimit = ThirtyTwoMiB;
+  Watched.WhileRunning = [&Early, &Late](pid_t Started) {
+    std::this_thread::sleep_for(1s);
+    Early = ResidentBytes(Started);
+    std::this_thread::sleep_for(1s);
+    Late = ResidentBytes(Started);
+    kill(Started, SIGKILL);
+  };
+  const ProgramRun Run = ExplainThroughPipe(
+      Dir, {},
+      [](int Pipe) {
+        const std::string Returns(1 << 16, '\r');
+        // No line feed after the rectangle: the job's skip to the next line reads on forever.
+        for (bool Open = WriteAll(Pipe, "1\n0 0 1 1"); Open;)
+          Open = WriteAll(Pipe, Returns);
+      },
+      Watched);
+  ASSERT_TRUE(Early && Late) << "the explainer ended on an input without end: " << Run.Out
+                             << Run.Err;
+  EXPECT_LT(*Late, ThirtyTwoMiB);
+  EXPECT_LT(*Late, *Early + (std::uint64_t{1} << 20)) << "grew from " << *Early << " bytes";
+  EXPECT_EQ(Run.ExitCode, -1) << "ended by the test";
+}
+
+// Tens of thousands of warnings: the text report keeps what it shows, five of each kind, and
+// the JSON report writes them as they come.
+TEST(ExplainStreaming, TenThousandRectanglesOfFiveWarningsEachIn32MiB) {
+  if (endtoend::BuiltWithAddressSanitizer)
+    GTEST_SKIP() << "in 32 MiB of address space: AddressSanitizer's shadow memory alone exceeds it";
+  ScratchFolder Dir;
+  // Four corners of -1, each a warning, and a fifth number on the line.
+  std::string Line;
+  for (int Corner = 0; Corner < 4; ++Corner)
+    Line += "$00000000000000000000000FFFFFFFF ";
+  Line += "1 1 1 1 1\n";
+  std::string Bytes = "10000\n";
+  for (int Index = 0; Index < 10000; ++Index)
+    Bytes += Line;
+  Dir.Write("warnings.dat", Bytes);
+  std::chrono::duration<double> Took{0};
+  ExpectEachFormIn32MiB(Dir, "warnings.dat", 1,
+                        "note: 39995 more [negative-hexadecimal] warnings not shown",
+                        "\"warnings_not_shown\":0}", Took);
+  const ProgramRun Json = Explain(Dir, {"--json", "warnings.dat"});
+  const minijson::Value Report = minijson::Parse(Json.Out);
+  EXPECT_EQ(Report["warnings"].Items.size(), 50000u);
+}
+
+// The renderers are sinks of diagnostics: handed a million, they keep no more than they show.
+TEST(ExplainStreaming, AMillionDiagnosticsKeepTheRenderersSmall) {
+  if (endtoend::BuiltWithAddressSanitizer)
+    GTEST_SKIP()
+        << "AddressSanitizer keeps what is freed for a while: its memory would be measured";
+  // One of each kind a rectangle's line can have, with their notes, help and fix.
+  const Explanation Explained =
+      ExplainBytes("3\n5 5 1 1 9\n$FFFFFFFF 0 1 1\n3 3 3 4\n" + std::string(40, '1') + "\n");
+  ASSERT_GE(Explained.Diagnostics.size(), 4u);
+  class Discard final : public ReportSink {
+  public:
+    void Write(const std::string &Text) override { Bytes += Text.size(); }
+    std::uint64_t Bytes = 0;
+  };
+  const auto Resident = [] {
+    std::ifstream Statm("/proc/self/statm");
+    std::uint64_t Size = 0, Pages = 0;
+    Statm >> Size >> Pages;
+    return Pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  };
+  const ReportOptions Options;
+  for (const bool Json : {false, true}) {
+    SCOPED_TRACE(Json ? "JSON" : "text");
+    Discard Out;
+    JsonReport AsJson(Out, "f", Options);
+    TextReport AsText(Out, "f", Explained.Whole.Found.Excerpts, Options);
+    DiagnosticSink &Report = Json ? static_cast<DiagnosticSink &>(AsJson) : AsText;
+    const std::uint64_t Before = Resident();
+    Report.Begin(Explained);
+    for (std::size_t Index = 0; Index < 1000000; ++Index)
+      Report.Add(Diagnostic(Explained.Diagnostics[Index % Explained.Diagnostics.size()]));
+    const std::uint64_t Kept = Resident();
+    Report.End();
+    EXPECT_LT(Kept, Before + (std::uint64_t{4} << 20)) << "grew from " << Before << " bytes";
+    EXPECT_GT(Out.Bytes, Json ? 100000000u : 1000u) << "what was written";
+  }
 }
 
 // Whether a process has ended (a zombie not yet waited for, or gone).
@@ -192,7 +341,8 @@ TEST(ExplainStreaming, TheCountToMakeIsGivenOnlyFromTheWholeFile) {
       {"a pipe",
        Thousand,
        true,
-       {"[unread-rectangles]", "help: the file holds at least "},
+       {"[unread-rectangles]", "help: the exact count is known only by reading all of it\n",
+        "note: the input is not a regular file: nothing past what the job reads was read"},
        {"make the count"},
        std::nullopt},
       {"a file whose last line is not a rectangle",

@@ -78,10 +78,10 @@ void CheckExplainer(const JobOutcome &Run, const std::string &Bytes, std::int32_
   }
   Require(Explained.Stops == (Run.ExitCode != 0), "the explainer predicts whether the job stops");
   // The reports show lines of whatever the file holds: they must come out whole for any bytes.
-  Require(TextReport("f", Explained).rfind(Explained.Stops ? "stop: " : "result: ", 0) == 0,
+  Require(TextReportOf("f", Explained).rfind(Explained.Stops ? "stop: " : "result: ", 0) == 0,
           "the text report begins with what the job would do");
-  Require(JsonReport("f", Explained).front() == '{', "the JSON report is an object");
-  Require(SvgPicture("f", Explained).find("<svg") != std::string::npos,
+  Require(JsonReportOf("f", Explained).front() == '{', "the JSON report is an object");
+  Require(PictureOf("f", Explained).find("<svg") != std::string::npos,
           "the picture is drawn for any file the job reads");
   if (Explained.Stops) {
     Require(Explained.StopNumber == Run.ExitCode, "the explainer predicts the stop's number");

@@ -29,6 +29,7 @@
 #include "endtoend/ProgramRunner.h"
 #include "explain/ExplainAgreement.h"
 #include "fuzz/ReferenceModel.h"
+#include "support/FaultyFiles.h"
 #include "support/RectangleSets.h"
 
 namespace {
@@ -322,6 +323,25 @@ TEST(HostileBytes, SeededGarbageEndsAsTheRulesSay) {
     SCOPED_TRACE("garbage seed " + std::to_string(Seed));
     std::mt19937 Random(Seed);
     std::string Dat = Seed % 4 == 0 ? RawBytes(Random) : NumberSoup(Random);
+    ScratchDir Dir;
+    ProgramRun Run = RunOn(Dir, Dat);
+    ExpectOutcome(Dir, Run, ByTheRules(Dat));
+  }
+}
+
+// The hostile and the seeded faulty files the explainer's fixes are tried on end as the rules
+// say too.
+TEST(HostileBytes, FaultyFilesEndAsTheRulesSay) {
+  for (const NamedFile &File : HostileRectangleFiles()) {
+    SCOPED_TRACE(File.Name);
+    ScratchDir Dir;
+    ProgramRun Run = RunOn(Dir, File.Bytes);
+    ExpectOutcome(Dir, Run, ByTheRules(File.Bytes));
+  }
+  for (unsigned Seed = 1; Seed <= 32; ++Seed) {
+    SCOPED_TRACE("faulty file, seed " + std::to_string(Seed));
+    std::mt19937 Random(Seed);
+    const std::string Dat = FaultyRectangleFile(Random);
     ScratchDir Dir;
     ProgramRun Run = RunOn(Dir, Dat);
     ExpectOutcome(Dir, Run, ByTheRules(Dat));

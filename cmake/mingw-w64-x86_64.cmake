@@ -11,6 +11,8 @@ set(TALDEVON_MINGW_TRIPLET x86_64-w64-mingw32)
 find_program(CMAKE_CXX_COMPILER NAMES
   ${TALDEVON_MINGW_TRIPLET}-g++-posix ${TALDEVON_MINGW_TRIPLET}-g++-win32
   ${TALDEVON_MINGW_TRIPLET}-g++ REQUIRED)
+# The resource compiler of the same toolchain, for the programs' version resources.
+find_program(CMAKE_RC_COMPILER NAMES ${TALDEVON_MINGW_TRIPLET}-windres REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TALDEVON_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -5,8 +5,11 @@
 find_program(TALDEVON_GZIP gzip REQUIRED)
 
 # Debian's hardening asks for a global offset table made read-only once the program has started:
-# relro, which the toolchain gives already, with every symbol bound at the start.
+# relro, which the toolchain gives already, with every symbol bound at the start; and for the C
+# library's checked copies and reads where the compiler knows the buffer's size (it needs the
+# optimisation a Release build has).
 target_link_options(taldevon_flags INTERFACE -Wl,-z,relro,-z,now)
+target_compile_definitions(taldevon_flags INTERFACE _FORTIFY_SOURCE=2)
 
 # The changelog names the version it releases; a version raised in one place only would give a
 # package whose changelog says another.
@@ -28,9 +31,9 @@ function(taldevon_gzip Source Name)
 endfunction()
 
 set(TALDEVON_GZIPPED)
-taldevon_gzip(${PROJECT_SOURCE_DIR}/man/taldevon.1 taldevon.1)
-taldevon_gzip(${PROJECT_SOURCE_DIR}/man/taldevon-explain.1 taldevon-explain.1)
-taldevon_gzip(${PROJECT_SOURCE_DIR}/README.md README.md)
+taldevon_gzip(${TALDEVON_HOST_TEXT}/taldevon.1 taldevon.1)
+taldevon_gzip(${TALDEVON_HOST_TEXT}/taldevon-explain.1 taldevon-explain.1)
+taldevon_gzip(${TALDEVON_HOST_TEXT}/README.md README.md)
 # A package whose version has no Debian revision is native: its changelog is changelog.gz.
 taldevon_gzip(${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog changelog)
 add_custom_target(taldevon_gzipped ALL DEPENDS ${TALDEVON_GZIPPED})
@@ -52,7 +55,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The programs are used from the command line, by any architecture's packages alike: Multi-Arch
+# foreign. CPack writes no such field of its own, so it follows the priority, on a line of its
+# own (scripts/test-package.sh reads it back).
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional\nMulti-Arch: foreign")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Lines of at most 80 characters, as Debian's terminals show them; CPack indents each.
 set(CPACK_PACKAGE_DESCRIPTION [=[taldevon, started with no arguments in a folder that holds Taldevon.DAT (a
@@ -65,3 +71,5 @@ stopped it.
 taldevon-explain reads a rectangle file as the job does and says what the job
 would make of it and why: diagnostics in the form compilers use, JSON, or an
 SVG picture of the rectangles.]=])
+
+include(CPack)

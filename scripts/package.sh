@@ -3,10 +3,10 @@
 # taldevon_<version>_<arch>.deb and the Windows zip taldevon-<version>-windows-x86_64.zip, into
 # build/packages (or --out DIR). `deb` or `zip` builds that one alone.
 #   bash scripts/package.sh [--out DIR] [deb] [zip]
-# The Debian package is reproducible: the same commit gives the same bytes in any folder, since
-# its times are the commit's (SOURCE_DATE_EPOCH, unless already set) and no folder of the build
-# goes into it (TALDEVON_PACKAGE of the package presets). Installs what is missing (Debian
-# packages).
+# Both are reproducible: the same commit gives the same bytes in any folder, time zone, umask and
+# locale, since their times are the commit's (SOURCE_DATE_EPOCH, unless already set) and no folder
+# of the build goes into them (TALDEVON_PACKAGE of the package presets). Installs what is missing
+# (Debian packages).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build/packages"
@@ -23,7 +23,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 needs=(dpkg-dev)
-[[ " ${kinds[*]} " == *" zip "* ]] && needs+=(g++-mingw-w64-x86-64-posix groff-base)
+[[ " ${kinds[*]} " == *" zip "* ]] && needs+=(g++-mingw-w64-x86-64-posix groff-base zip)
 bash "$root/scripts/setup.sh" "${needs[@]}"
 
 cd "$root"
@@ -37,14 +37,17 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "note: the work tree has uncommitted changes; the packages hold them, with the time of commit $(git rev-parse --short HEAD)"
 fi
 
-# The package preset PRESET, built, then CPack in its build folder; the package it names is
-# copied to $out.
+# The package preset PRESET, built, then its package made in its build folder (CPack for the
+# Debian package, the target zip for the zip) and copied to $out.
 package() {
   local preset=$1 build="$root/build/$1"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
   rm -f "$build"/*.deb "$build"/*.zip
-  (cd "$build" && cpack)
+  case $preset in
+    package) (cd "$build" && cpack) ;;
+    package-windows) cmake --build --preset "$preset" --target zip ;;
+  esac
   for file in "$build"/*.deb "$build"/*.zip; do
     [ -e "$file" ] || continue
     cp "$file" "$out/"

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, where missing,
-# and any more packages named as arguments.
+# and any more packages named as arguments; with --build-only, only what building the programs
+# needs.
+#   bash scripts/setup.sh [--build-only] [PACKAGE...]
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils librsvg2-bin
-  bash-completion "$@")
+packages=(cmake ninja-build g++)
+if [ "${1:-}" = --build-only ]; then
+  shift
+else
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils librsvg2-bin bash-completion
+    unicode-data)
+fi
+packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Checks the release packages of the checked-out commit as the people who install them would
 # meet them. The commit is cloned twice into scratch folders and scripts/package.sh run in each:
-#   - the two Debian packages, built in different folders (and umasks, time zones, locales),
-#     must be the same bytes;
-#   - lintian finds no error and no warning (what it still says is overridden in the package,
-#     each with its reason);
+#   - each package, built in different folders (and umasks, time zones, locales), must be the
+#     same bytes;
+#   - the Debian package is Multi-Arch: foreign, and lintian finds no error and no warning, nor
+#     programs built without the C library's checked functions (what it still says is
+#     overridden in the package, each with its reason);
 #   - dpkg -i installs it; taldevon from PATH writes 32 for the sample, the manual pages show, the
-#     README's addr2line command names a source line in /usr/bin/taldevon, the bash completion
-#     is found and offers what --help says; dpkg -r then removes every file it installed;
+#     README's addr2line command names the line of the check in /usr/bin/taldevon, the bash
+#     completion is found and offers what --help says; dpkg -r then removes every file it
+#     installed;
 #   - the zip unpacks to one folder whose programs, run there under Wine, write 32 for the
-#     sample and explain it; its text files have CR LF line ends.
+#     sample and explain it, from a file and from a pipe; they carry the version in their
+#     version resources; its text files have CR LF line ends and say the Windows numbers.
 # Installing needs root or password-less sudo, and no taldevon package installed by anyone else;
 # without them those checks are skipped, and say so. Uncommitted changes are not in the packages.
 # Installs what is missing (Debian packages).
@@ -56,15 +59,16 @@ for clone in first second; do
 done
 (cd "$work/first" && bash scripts/package.sh --out "$work/first-out" deb zip)
 # The second build also under another umask, time zone and locale, as a builder elsewhere would.
-(cd "$work/second" && umask 0002 && TZ=UTC-14 LC_ALL=C.UTF-8 bash scripts/package.sh --out "$work/second-out" deb)
+(cd "$work/second" && umask 0002 && TZ=UTC-14 LC_ALL=C.UTF-8 bash scripts/package.sh --out "$work/second-out" deb zip)
 deb="$work/first-out/$deb_name"
 zip="$work/first-out/$zip_folder.zip"
-for file in "$deb" "$zip" "$work/second-out/$deb_name"; do
+for file in "$deb" "$zip" "$work/second-out/$deb_name" "$work/second-out/$zip_folder.zip"; do
   [ -f "$file" ] || fail "package.sh made no $(basename "$file"): $(ls "$(dirname "$file")")"
 done
 
-echo "--- reproducible: $deb_name built in $work/first and in $work/second"
-sha256sum "$deb" "$work/second-out/$deb_name" | sed "s|$work/||"
+echo "--- reproducible: $deb_name and $zip_folder.zip built in $work/first and in $work/second"
+sha256sum "$deb" "$work/second-out/$deb_name" "$zip" "$work/second-out/$zip_folder.zip" |
+  sed "s|$work/||"
 if ! cmp -s "$deb" "$work/second-out/$deb_name"; then
   for side in first second; do
     mkdir "$work/$side-tree"
@@ -73,13 +77,25 @@ if ! cmp -s "$deb" "$work/second-out/$deb_name"; then
   diff -r "$work/first-tree" "$work/second-tree" || true
   fail "the two builds of $deb_name differ"
 fi
+if ! cmp -s "$zip" "$work/second-out/$zip_folder.zip"; then
+  # Entry by entry: name, mode, time and CRC, then the bytes of the files that differ.
+  diff <(zipinfo -l "$zip" | tail -n +2) <(zipinfo -l "$work/second-out/$zip_folder.zip" | tail -n +2) || true
+  fail "the two builds of $zip_folder.zip differ"
+fi
+
+echo "--- the Debian package's fields"
+dpkg-deb -f "$deb" Package Version Architecture Multi-Arch Section Priority Depends
+[ "$(dpkg-deb -f "$deb" Multi-Arch)" = foreign ] || fail "$deb_name is not Multi-Arch: foreign"
 
 echo "--- lintian"
-# The overridden tags are shown too, with their reasons (O: and N:): lintian's own exit status
-# would count an overridden error as one, so its E: and W: lines decide.
-lintian --fail-on none --show-overrides "$deb" 2>&1 | tee "$work/lintian.txt"
+# The overridden tags are shown too, with their reasons (O: and N:), and the informational ones
+# (I:): lintian's own exit status would count an overridden error as one, so its E: and W:
+# lines decide, and the one informational tag that says the hardening fell short.
+lintian --fail-on none --show-overrides --display-info "$deb" 2>&1 | tee "$work/lintian.txt"
 ! grep -q '^[EW]: ' "$work/lintian.txt" || fail "lintian reports errors or warnings"
-echo "lintian: no error, no warning"
+! grep -q '^I: .*hardening-no-fortify-functions' "$work/lintian.txt" ||
+  fail "a program is built without -D_FORTIFY_SOURCE, and no override says why"
+echo "lintian: no error, no warning, no program without the checked functions unexplained"
 
 # --- The Debian package installed.
 install_checks() {
@@ -154,7 +170,11 @@ install_checks() {
   line=$(addr2line -e /usr/bin/taldevon "$(printf '%x' $((0x$address - 1)))")
   [[ $line =~ ^\./src/.*\.(cpp|h):[1-9][0-9]*$ ]] ||
     fail "addr2line on /usr/bin/taldevon gives '$line' for '$report'"
-  echo "stop address: '$report' is at $line"
+  # The line it names, in the release's own source, is the check's call.
+  source_line=$(sed -n "${line##*:}p" "$work/first/${line%:*}")
+  [[ $source_line == *CheckIo\(\)* ]] ||
+    fail "addr2line names $line for '$report', which is '$source_line', not a check"
+  echo "stop address: '$report' is at $line:$source_line"
 
   # The manual pages, as man finds them; a page left out by a path-exclude is shown from the
   # package's own copy instead.
@@ -211,20 +231,37 @@ install_checks
 echo "--- $zip_folder.zip"
 mkdir "$work/unzipped"
 unzip -q "$zip" -d "$work/unzipped"
-expected=$(printf '%s\n' README.txt taldevon-explain.exe taldevon-explain.txt taldevon.exe taldevon.txt |
+expected=$(printf '%s\n' COPYRIGHT.txt README.txt taldevon-explain.exe taldevon-explain.txt taldevon.exe taldevon.txt |
   sed "s|^|$zip_folder/|")
 [ "$(cd "$work/unzipped" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" = "$expected" ] ||
   fail "the zip holds $(cd "$work/unzipped" && find . -type f)"
 folder="$work/unzipped/$zip_folder"
-for text in README.txt taldevon.txt taldevon-explain.txt; do
+for text in COPYRIGHT.txt README.txt taldevon.txt taldevon-explain.txt; do
   lines=$(wc -l <"$folder/$text")
   crlf=$(grep -c $'\r$' "$folder/$text" || true)
-  if [ "$lines" -le 10 ] || [ "$crlf" -ne "$lines" ] ||
+  if [ "$lines" -lt 5 ] || [ "$crlf" -ne "$lines" ] ||
     [ "$(tail -c 2 "$folder/$text" | od -An -c | tr -d ' ')" != '\r\n' ]; then
     fail "$text: $crlf of $lines lines end in CR LF"
   fi
 done
 grep -q "^NAME" "$folder/taldevon-explain.txt" || fail "taldevon-explain.txt holds no manual page"
+# The texts are the Windows ones (tests/man/check.sh holds them to all of the host's words).
+for text in README.txt taldevon.txt; do
+  flat=$(tr -d '\r' <"$folder/$text" | tr -s ' \n' '  ')
+  [[ $flat == *"112 for a full disk"* && $flat == *0x140000000* && $flat != *errno* ]] ||
+    fail "$text does not give the Windows error numbers and image base"
+done
+grep -q "^taldevon $version " "$folder/taldevon.txt" || fail "taldevon.txt has no footer with $version"
+grep -q "^License: all-rights-reserved" "$folder/COPYRIGHT.txt" || fail "COPYRIGHT.txt is not the copyright"
+# The version resources: what Windows shows under Properties > Details, as UTF-16 strings.
+for program in taldevon taldevon-explain; do
+  resource=$(strings -el "$folder/$program.exe" | tr '\n' '|')
+  for pair in "ProductName|taldevon|" "FileVersion|$version|" "ProductVersion|$version|" \
+    "OriginalFilename|$program.exe|" "FileDescription|$program: "; do
+    [[ $resource == *"|$pair"* ]] || fail "$program.exe has no '$pair' in its version resource"
+  done
+done
+echo "the zip's texts are the Windows ones; its programs carry version $version"
 
 # Wine as scripts/test-windows.sh sets it up: a prefix of its own, no debug channels, no Mono or
 # Gecko, its server started once detached from every pipe.
@@ -245,6 +282,10 @@ json=$(cd "$folder" && timeout 120 wine ./taldevon-explain.exe --json Taldevon.D
   fail "taldevon-explain.exe --json on the sample exits $?"
 [[ $json == '{"file":"Taldevon.DAT","outcome":"result","result":32,'* ]] ||
   fail "taldevon-explain.exe --json on the sample says: $json"
+piped=$(cd "$folder" && cat Taldevon.DAT | timeout 120 wine ./taldevon-explain.exe -) ||
+  fail "taldevon-explain.exe - on the sample through a pipe exits $?: $piped"
+[[ $piped == "result: the job would write 32 to Taldevon.SOL"* ]] ||
+  fail "taldevon-explain.exe - on the sample through a pipe says: $piped"
 echo "taldevon-explain.exe under Wine explains the sample: $(printf '%s\n' "$explained" | head -n 1 | tr -d '\r')"
 
 echo "packages: $(stat -c %s "$deb") bytes $deb_name, $(stat -c %s "$zip") bytes $zip_folder.zip"

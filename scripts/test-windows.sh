@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program with MinGW-w64 and runs the end-to-end tests on it under
-# Wine, against the Linux build's results. Installs what is missing (Debian packages).
+# Cross-builds the Windows programs with MinGW-w64 and runs the end-to-end tests on them under
+# Wine (the job's, and the explainer's reading of standard input), against the Linux build's
+# results. Installs what is missing (Debian packages).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -10,6 +11,12 @@ bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine wine64
 cd "$root"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
+# The Windows texts count a stop's address from this image base (README.md, man/taldevon.1).
+base=$(x86_64-w64-mingw32-objdump -p build/windows/src/taldevon.exe | awk '$1 == "ImageBase" { print $2 }')
+[ "$base" = 0000000140000000 ] || {
+  echo "FAILED: taldevon.exe has the image base $base, not the 0x140000000 its texts give"
+  exit 1
+}
 # The Linux build of scripts/test.sh, brought up to date (nothing to do right after it): it
 # holds the end-to-end tests and the reference program.
 cmake --preset release
@@ -32,6 +39,6 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -p </dev/null >/dev/null 2>&1
 timeout 300 wine wineboot -i </dev/null >/dev/null 2>&1
 
-# Every end-to-end test that holds for any build of the program, whatever file it lives in, run
-# on the Windows program (the test preset names it, Wine and the Linux build to compare with).
+# Every end-to-end test that holds for any build of the programs, whatever file it lives in, run
+# on the Windows programs (the test preset names them, Wine and the Linux build to compare with).
 ctest --preset windows -j "$jobs"

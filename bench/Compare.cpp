@@ -1,6 +1,6 @@
-// taldevon_compare DAT_FILE: times the sweep-line reference (the explainer's exact sweep), the
-// engine as the job runs it and, where it finishes in reasonable time, the engine with the
-// plain cell-by-cell marking, on one file; checks that the areas agree. The engine is timed
+// taldevon_compare DAT_FILE: times the textbook sweep line (the reference), the engine as the
+// job runs it and, where it finishes in reasonable time, the plain cell-by-cell marking, on one
+// file; checks that the areas agree. The engine is timed
 // three times and the median kept. Prints one line of key=value fields ("-" where not
 // measured).
 // taldevon_compare --sweep-only DAT_FILE prints the reference area alone, and --sweep-time
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,17 @@ struct PipelineOutcome {
   double Seconds;
 };
 
-// From rectangles in memory to the area with the engine's own steps, as the job does it after
-// reading.
+// From rectangles in memory to the area with the engine, as the job does it after reading.
 PipelineOutcome RunJobEngine(const std::vector<Rectangle> &Rectangles) {
   double Start = MonotonicSeconds();
-  std::uint32_t Area = RunEngine(Rectangles);
+  const auto Area = static_cast<std::uint32_t>(EngineArea(Rectangles));
   return {Area, MonotonicSeconds() - Start};
 }
 
-// The same steps with the plain cell-by-cell marking in place of the covered-cell sum.
+// The plain cell-by-cell marking.
 PipelineOutcome RunPlain(const std::vector<Rectangle> &Rectangles) {
   double Start = MonotonicSeconds();
-  const PreparedSpans Prepared = PrepareSpans(Rectangles);
-  std::uint32_t Area = SumCellByCell(*Prepared.Spans, Prepared.Count, Prepared.Lists());
+  const auto Area = static_cast<std::uint32_t>(CellByCellArea(Rectangles));
   return {Area, MonotonicSeconds() - Start};
 }
 
@@ -86,11 +85,17 @@ int main(int Argc, char **Argv) {
         break;
     }
     Fast.Seconds = Median(Tries);
-    const double CellTests = PlainCellTests(PrepareSpans(Rectangles));
+    const double CellTests = CellByCellTests(Rectangles);
     bool RunPlainToo = CellTests < PlainCellTestLimit;
     PipelineOutcome Plain{};
-    if (RunPlainToo)
-      Plain = RunPlain(Rectangles);
+    if (RunPlainToo) {
+      try {
+        Plain = RunPlain(Rectangles);
+      } catch (const std::length_error &) {
+        // Few tests, but a grid too large to hold.
+        RunPlainToo = false;
+      }
+    }
 
     std::printf("sweep_s=%s job_s=%s plain_s=%s plain/job=%s job/sweep=%s area=%u cell_tests=%s\n",
                 Format(SweepSeconds).c_str(), Format(Fast.Seconds).c_str(),

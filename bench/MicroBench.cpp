@@ -1,6 +1,6 @@
 // taldevon_microbench [--rectangles=N] [benchmark flags]
 // BM_ReadFile: the product's text-file reading of a whole rectangle file.
-// BM_SumCoveredCells/<class>: the engine's covered-cell sum alone, on spans prepared beforehand.
+// BM_UnionArea/<class>: the engine alone, from corners in memory to the area.
 // N (default 10000) is the rectangle count of every file.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "RectangleClasses.h"
+#include "area/UnionArea.h"
 #include "textfile/TextFile.h"
 
 namespace {
@@ -52,13 +53,19 @@ void ReadFile(benchmark::State &State, const std::string &Path, std::int64_t Cou
   State.SetBytesProcessed(State.iterations() * Bytes);
 }
 
-// The sum alone: sorting, lists and lookups are done before timing, and the sum leaves its
-// storage zero, ready for the next iteration.
-void SumCovered(benchmark::State &State, const PreparedSpans &Prepared, std::uint32_t Expected) {
-  SumStorage Storage;
+// The engine alone: the corners set as the job's reading sets them, then sorted, ranked and
+// swept.
+void SumArea(benchmark::State &State, const std::vector<Rectangle> &Rectangles,
+             std::uint32_t Expected) {
+  auto Tables = std::make_unique<AreaTables>();
   for (auto _ : State) {
-    std::uint32_t Area = SumCoveredCells(*Prepared.Spans, Prepared.Count, Prepared.Lists(),
-                                         *Storage.Schedule, *Storage.Covered);
+    std::int32_t Slot = 0;
+    for (const Rectangle &Each : Rectangles) {
+      Tables->SetCorner(Slot++, Each.X1, Each.Y1);
+      Tables->SetCorner(Slot++, Each.X2, Each.Y2);
+    }
+    const auto Area =
+        static_cast<std::uint32_t>(UnionArea(*Tables, static_cast<std::int32_t>(Rectangles.size())));
     // A fast wrong answer is no result: every iteration is checked against the sweep line.
     if (Area != Expected) {
       State.SkipWithError(
@@ -67,9 +74,6 @@ void SumCovered(benchmark::State &State, const PreparedSpans &Prepared, std::uin
       break;
     }
   }
-  State.counters["cell_tests"] = benchmark::Counter(PlainCellTests(Prepared));
-  State.counters["cells_x"] = benchmark::Counter(std::max(Prepared.XCount - 1, 0));
-  State.counters["cells_y"] = benchmark::Counter(std::max(Prepared.YCount - 1, 0));
 }
 
 // Takes --rectangles=N out of the arguments before the library sees them.
@@ -97,7 +101,7 @@ int main(int Argc, char **Argv) {
 
   std::string Path;
   // Built before anything is timed; they must outlive the runs that refer to them.
-  std::vector<std::unique_ptr<PreparedSpans>> Prepared;
+  std::vector<std::unique_ptr<std::vector<Rectangle>>> Prepared;
   try {
     const char *TmpDir = std::getenv("TMPDIR");
     std::string Template =
@@ -117,11 +121,11 @@ int main(int Argc, char **Argv) {
 
     for (const char *ClassName :
          {"uniform", "nested", "strips", "tall", "flat", "worst", "shortwide"}) {
-      std::vector<Rectangle> Rectangles = GenerateRectangles(ClassName, Count, Seed);
-      std::uint32_t Expected = UnionAreaModulo32(Rectangles);
-      Prepared.push_back(std::make_unique<PreparedSpans>(PrepareSpans(Rectangles)));
-      benchmark::RegisterBenchmark((std::string("BM_SumCoveredCells/") + ClassName).c_str(),
-                                   SumCovered, std::cref(*Prepared.back()), Expected)
+      Prepared.push_back(
+          std::make_unique<std::vector<Rectangle>>(GenerateRectangles(ClassName, Count, Seed)));
+      std::uint32_t Expected = UnionAreaModulo32(*Prepared.back());
+      benchmark::RegisterBenchmark((std::string("BM_UnionArea/") + ClassName).c_str(), SumArea,
+                                   std::cref(*Prepared.back()), Expected)
           ->Unit(benchmark::kMillisecond);
     }
   } catch (const std::exception &Error) {

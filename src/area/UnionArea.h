@@ -1,32 +1,80 @@
-// The engine's steps from the corners of the rectangles to their union's area, on tables the
-// caller owns: the choice of sort, the distinct lists, the corner lookup and the covered-cell sum.
+// The area of a union of rectangles, exactly: both axes' corners sorted as words, which ranks
+// every corner among the distinct values with no search, then a sweep across x that keeps the
+// covered length of y in a cover tree and adds each strip between neighbouring x values.
+// Linear in the corners for the sort, n log n for the sweep, whatever the rectangles' shapes.
+//
+// The area is below 2^64 (the plane is 2^32 a side), so 64 bits hold it whole; the job keeps its
+// low 32 bits, the explainer all of it. The picture walks the same sweep column by column.
 #pragma once
 
 #include <cstdint>
 
-#include "area/BandGrid.h"
-#include "area/CoordTable.h"
-#include "area/CoveredArea.h"
+#include "area/CornerWords.h"
+#include "area/CoverTree.h"
 
-// Up to this many corners the exchange sort is quicker than the partition sort.
-constexpr std::int32_t SmallSortLimit = 100;
-
-// Sorts entries 1..PointCount of both tables ascending. 0 <= PointCount <= MaxPoints.
-void SortCoordinates(CoordTable &SortedX, CoordTable &SortedY, std::int32_t PointCount);
-
-// Fills Distinct with one entry for each run of equal values of Sorted[1..PointCount], so that
-// it is strictly ascending, and gives the number of entries. Sorted is ascending.
-std::int32_t BuildDistinctList(const CoordTable &Sorted, std::int32_t PointCount,
-                               CoordTable &Distinct);
-
-// The corners as read: rectangle k is corners 2k-1 and 2k. PointCount is even.
-struct CornerTables {
-  const CoordTable &X;
-  const CoordTable &Y;
-  std::int32_t PointCount;
+// The sort's y words and their scratch are dead once the corners are ranked, and the cover
+// tree is born then: the two share storage, which keeps the job's peak memory down.
+struct RankingTables {
+  WordTable SortedY;
+  WordTable Scratch;
+};
+union SharedTables {
+  RankingTables Ranking;
+  CoverTree Tree;
 };
 
-// Looks up every rectangle's corners in the distinct lists, in file order, and gives the
-// number of rectangles: Spans[k] holds rectangle k's cells.
-std::int32_t LocateRectangles(const CornerTables &Corners, const DistinctTables &Lists,
-                              SpanTable &Spans);
+// The tables of one computation, owned by the caller: static in the job, on the heap elsewhere.
+// Rectangle k (0-based) is slots 2k and 2k + 1.
+struct AreaTables {
+  // The corners' x words, sorted by RankCorners.
+  WordTable SortedX;
+  // Each slot's y rank: the index of its y among DistinctY.
+  std::uint16_t RankY[MaxPoints];
+  std::int32_t DistinctY[MaxPoints];
+  std::int32_t DistinctYCount;
+  // Whether the sweep has met one corner of the rectangle and not yet its other.
+  std::uint8_t Opened[MaxAreaRectangles];
+  SharedTables Shared;
+
+  void SetCorner(std::int32_t Slot, std::int32_t X, std::int32_t Y) {
+    SortedX.Entry[Slot] = MakeCornerWord(X, Slot);
+    Shared.Ranking.SortedY.Entry[Slot] = MakeCornerWord(Y, Slot);
+  }
+};
+static_assert(MaxPoints - 1 <= UINT16_MAX, "a rank fits 16 bits");
+
+// Sorts the x words and ranks the y values of Rectangles rectangles' corners, all set by
+// SetCorner. 0 <= Rectangles <= MaxAreaRectangles.
+void RankCorners(AreaTables &Tables, std::int32_t Rectangles);
+
+// The sweep across x on ranked tables, one distinct x at a time. A rectangle of no width or no
+// height changes nothing; corners may come in either order.
+class CoverSweep {
+public:
+  CoverSweep(AreaTables &Ranked, std::int32_t Rectangles);
+
+  // Takes in every corner at the next distinct x; false once all are taken.
+  bool Advance();
+  // The x at hand, and its key (WordKey): keys subtract to the distance between x values.
+  std::int32_t X() const { return static_cast<std::int32_t>(Key ^ SignFlip); }
+  std::uint32_t XKey() const { return Key; }
+  // The y covered from X() to the next x.
+  const CoverTree &Covering() const { return *Tree; }
+  const std::int32_t *DistinctY() const { return Tables.DistinctY; }
+  std::int32_t DistinctYCount() const { return Tables.DistinctYCount; }
+
+private:
+  void TakeCorner(std::int32_t Slot);
+
+  AreaTables &Tables;
+  CoverTree *Tree;
+  std::int32_t Points;
+  std::int32_t Next = 0;
+  std::uint32_t Key = 0;
+};
+
+// The union's area on ranked tables.
+std::uint64_t SweepUnionArea(AreaTables &Ranked, std::int32_t Rectangles);
+
+// Both steps: the union's area of the rectangles set by SetCorner.
+std::uint64_t UnionArea(AreaTables &Tables, std::int32_t Rectangles);

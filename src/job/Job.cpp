@@ -9,8 +9,8 @@
 
 namespace {
 
-// The job's side of the rectangle file's reading: each corner into the tables as it is read, a
-// check at the end of each statement, and a corner's copies for the sort once it has passed.
+// The job's side of the rectangle file's reading: each corner into the area's tables as it is
+// read, and a check at the end of each statement.
 struct JobReading {
   void NumberRead(NumberRole, std::int32_t, const TokenRead &, std::int64_t) {}
   void LineSkipped(std::int32_t, std::int64_t, std::int64_t) {}
@@ -25,13 +25,10 @@ struct JobReading {
   }
   void CornerRead(std::int32_t Corner, std::int32_t X, std::int32_t Y) {
     CornerIndex = Corner;
-    CornerX[Corner] = X;
-    CornerY[Corner] = Y;
+    Area.SetCorner(Corner - 1, X, Y);
   }
-  bool CornerChecked(std::int32_t Corner) {
+  bool CornerChecked(std::int32_t) {
     CheckIo();
-    SortedX[Corner] = CornerX[Corner];
-    SortedY[Corner] = CornerY[Corner];
     return true;
   }
   void Closing(TextFile &) {}
@@ -46,16 +43,11 @@ void ReadRectangles() {
   ReadRectangleFile(RectFile, RectangleFileName, MaxRectangles, CapacityError, Reading);
 }
 
-void BuildDistinctLists() {
-  DistinctXCount = BuildDistinctList(SortedX, PointCount, DistinctX);
-  DistinctYCount = BuildDistinctList(SortedY, PointCount, DistinctY);
-}
-
-// Every rectangle's cells are looked up in file order, then marked and summed band by band.
-void WalkRectangles() {
-  const DistinctTables Lists{DistinctX, DistinctXCount, DistinctY, DistinctYCount};
-  const std::int32_t Rectangles = LocateRectangles({CornerX, CornerY, PointCount}, Lists, Spans);
-  TotalArea = SumCoveredCells(Spans, Rectangles, Lists, Schedule, Covered);
+// The area modulo 2^32: the result file holds the low 32 bits of the exact area.
+void SumArea() {
+  const std::int32_t Rectangles = PointCount / 2;
+  RankCorners(Area, Rectangles);
+  TotalArea = static_cast<std::uint32_t>(SweepUnionArea(Area, Rectangles));
 }
 
 void WriteResult() {
@@ -75,9 +67,7 @@ void WriteResult() {
 
 void RunJob() {
   ReadRectangles();
-  SortCoordinates(SortedX, SortedY, PointCount);
-  BuildDistinctLists();
-  WalkRectangles();
+  SumArea();
   WriteResult();
   ProcessEnd();
 }

@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
-#include "area/BandGrid.h"
-#include "area/CoordTable.h"
+#include "area/UnionArea.h"
 #include "common/JobFiles.h"
 #include "textfile/TextFile.h"
 
-static_assert(MaxSpans == MaxRectangles, "a span for every rectangle the job takes");
+static_assert(MaxAreaRectangles == MaxRectangles, "the engine's tables hold every rectangle the job takes");
 
 extern TextFile RectFile;
 extern std::int32_t PointCount;
@@ -16,11 +15,6 @@ extern std::int32_t PointCount;
 // its own count, and the driver sets this from it so that a debugger or a test sees where the
 // reading stands. Nothing reads it back.
 extern std::int32_t CornerIndex;
-extern CoordTable CornerX, CornerY;
-extern CoordTable SortedX, SortedY;
-extern CoordTable DistinctX, DistinctY;
-extern std::int32_t DistinctXCount, DistinctYCount;
-extern SpanTable Spans;
-extern BandSchedule Schedule;
-extern BandGrid Covered;
+// The corners as read, then sorted and ranked, then the sweep's working storage.
+extern AreaTables Area;
 extern std::uint32_t TotalArea;

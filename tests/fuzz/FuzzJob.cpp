@@ -1,10 +1,11 @@
 // The fuzz target: the whole job on arbitrary bytes as the rectangle file, through the host
-// double, held to the reading rules by the reference model, to the area by the sweep and the
-// cell-by-cell marking, and the explainer held to what the job did.
+// double, held to the reading rules by the reference model, to the area by the engine on the model's
+// rectangles and the cell-by-cell marking, and the explainer held to what the job did.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "ReferenceModel.h"
@@ -58,11 +59,14 @@ void CheckAgainstModel(const JobOutcome &Run, const std::string &Bytes,
     Rectangles.push_back({Read.X1, Read.Y1, Read.X2, Read.Y2});
   Require(Run.Result == std::to_string(UnionAreaModulo32(Rectangles)) + "\r\n",
           "the result line is the union area of the model's rectangles");
-  // The job's own lists and spans, marked cell by cell, where that grid stays small.
-  if (std::int64_t{DistinctXCount} * DistinctYCount <= std::int64_t{1} << 20)
-    Require(SumCellByCell(Spans, PointCount / 2,
-                          {DistinctX, DistinctXCount, DistinctY, DistinctYCount}) == TotalArea,
-            "the covered-cell sum is the cell-by-cell sum of the job's own spans");
+  // The plain cell-by-cell marking, which shares nothing with the engine, where its grid stays
+  // small.
+  try {
+    Require(static_cast<std::uint32_t>(CellByCellArea(Rectangles, std::uint64_t{1} << 20)) ==
+                TotalArea,
+            "the area is the cell-by-cell sum");
+  } catch (const std::length_error &) {
+  }
 }
 
 // The companion explainer reads the same bytes through the same text file: it must predict

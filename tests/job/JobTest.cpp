@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "job/Tables.h"
 #include "support/JobRunner.h"
@@ -13,6 +14,23 @@ const char OldResult[] = "12345\r\nleft by an earlier run\r\n";
 JobOutcome RunWith(const std::string &Rectangles, std::vector<HostFault> Faults = {}) {
   return RunJobInProcess(
       {.Rectangles = Rectangles, .OldResult = OldResult, .Faults = std::move(Faults)});
+}
+
+// Corner k's word on each axis (1-based) while the file is read: set at slot k - 1, zero until
+// then.
+CornerWord XWord(int Corner) { return Area.SortedX.Entry[Corner - 1]; }
+CornerWord YWord(int Corner) { return Area.Shared.Ranking.SortedY.Entry[Corner - 1]; }
+
+// The corners an ended run summed, x and y in file order, from its ranked tables: the sorted x
+// words carry their corners' slots, and each y is its rank's distinct value.
+std::vector<int> CornersSummed() {
+  std::vector<int> Corners(static_cast<std::size_t>(2 * PointCount));
+  for (std::int32_t Index = 0; Index < PointCount; ++Index) {
+    const CornerWord Word = Area.SortedX.Entry[Index];
+    Corners[static_cast<std::size_t>(2 * WordSlot(Word))] = WordValue(Word);
+    Corners[static_cast<std::size_t>(2 * Index + 1)] = Area.DistinctY[Area.RankY[Index]];
+  }
+  return Corners;
 }
 
 TEST(Job, NormalRunWritesTheResultLineAndNothingElse) {
@@ -33,11 +51,9 @@ TEST(Job, ReadsCountAndCornersByTheLineRules) {
                               "99 99 99 99\n");
   EXPECT_EQ(Result.ExitCode, 0);
   ASSERT_EQ(PointCount, 4);
-  EXPECT_EQ((std::vector<int>{CornerX[1], CornerY[1], CornerX[2], CornerY[2]}),
-            (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ((std::vector<int>{CornerX[3], CornerY[3], CornerX[4], CornerY[4]}),
-            (std::vector<int>{-5, 16, 7, 8}));
-  EXPECT_EQ(CornerX[5], 0) << "nothing past the count is read";
+  EXPECT_EQ(CornersSummed(), (std::vector<int>{1, 2, 3, 4, -5, 16, 7, 8}));
+  EXPECT_EQ(XWord(5), 0U) << "nothing past the count is read";
+  EXPECT_EQ(Result.Result, "100\r\n");
 }
 
 TEST(Job, CountAboveCapacityStopsBeforeAnyCornerIsRead) {
@@ -45,7 +61,7 @@ TEST(Job, CountAboveCapacityStopsBeforeAnyCornerIsRead) {
     JobOutcome Outcome = RunWith(std::string(Count) + "\n1 1 2 2\n");
     EXPECT_EQ(Outcome.ExitCode, CapacityError) << Count;
     EXPECT_EQ(Outcome.Output.substr(0, 17), "Runtime error 201");
-    EXPECT_EQ(CornerX[1], 0);
+    EXPECT_EQ(XWord(1), 0U);
     EXPECT_EQ(Outcome.Result, OldResult);
     EXPECT_EQ(Outcome.CountOf(HostCall::CreateOrReplace), 0);
   }
@@ -55,8 +71,8 @@ TEST(Job, CheckComesAfterTheWholeStatement) {
   // The malformed x of corner 1 stops the job only once its y has been read too.
   JobOutcome Result = RunWith("1\n1x 77 3 4\n");
   EXPECT_EQ(Result.ExitCode, 106);
-  EXPECT_EQ(CornerY[1], 77);
-  EXPECT_EQ(CornerX[2], 0) << "the next corner is not read";
+  EXPECT_EQ(WordValue(YWord(1)), 77);
+  EXPECT_EQ(XWord(2), 0U) << "the next corner is not read";
   EXPECT_EQ(Result.Result, OldResult);
 }
 

@@ -33,13 +33,9 @@ void ResetTextFileState() {
 void ResetJobState() {
   ResetTextFileState();
   std::memset(&RectFile, 0, sizeof RectFile);
-  PointCount = CornerIndex = DistinctXCount = DistinctYCount = 0;
+  PointCount = CornerIndex = 0;
   TotalArea = 0;
-  for (CoordTable *Table : {&CornerX, &CornerY, &SortedX, &SortedY, &DistinctX, &DistinctY})
-    std::memset(Table, 0, sizeof *Table);
-  std::memset(&Spans, 0, sizeof Spans);
-  std::memset(&Schedule, 0, sizeof Schedule);
-  std::memset(&Covered, 0, sizeof Covered);
+  std::memset(static_cast<void *>(&Area), 0, sizeof Area);
 }
 
 JobOutcome RunJobInProcess(const JobSetup &Setup) {

@@ -1,53 +1,69 @@
 #include "support/MarkCellByCell.h"
 
 #include <algorithm>
-#include <cassert>
+#include <stdexcept>
 
 namespace {
 
-// Distinct[Index + 1] - Distinct[Index]. Wraps modulo 2^32 on purpose: an interval wider than
-// 2^31 still gives the right area modulo 2^32, which is all the result keeps.
-std::uint32_t IntervalLength(const CoordTable &Distinct, std::int32_t Index) {
-  return static_cast<std::uint32_t>(Distinct[Index + 1]) -
-         static_cast<std::uint32_t>(Distinct[Index]);
-}
+struct Grid {
+  std::vector<std::int64_t> Xs, Ys;
+
+  explicit Grid(const std::vector<Rectangle> &Rectangles) {
+    for (const Rectangle &Each : Rectangles) {
+      Xs.insert(Xs.end(), {Each.X1, Each.X2});
+      Ys.insert(Ys.end(), {Each.Y1, Each.Y2});
+    }
+    for (auto *Values : {&Xs, &Ys}) {
+      std::sort(Values->begin(), Values->end());
+      Values->erase(std::unique(Values->begin(), Values->end()), Values->end());
+    }
+  }
+  static std::size_t IndexOf(const std::vector<std::int64_t> &Values, std::int64_t Value) {
+    return static_cast<std::size_t>(std::lower_bound(Values.begin(), Values.end(), Value) -
+                                    Values.begin());
+  }
+  // A rectangle's cells: columns [XLow, XHigh) by rows [YLow, YHigh), empty when it has no width
+  // or no height.
+  struct Cells {
+    std::size_t XLow, XHigh, YLow, YHigh;
+  };
+  Cells CellsOf(const Rectangle &Each) const {
+    return {IndexOf(Xs, std::min(Each.X1, Each.X2)), IndexOf(Xs, std::max(Each.X1, Each.X2)),
+            IndexOf(Ys, std::min(Each.Y1, Each.Y2)), IndexOf(Ys, std::max(Each.Y1, Each.Y2))};
+  }
+};
 
 } // namespace
 
-ReferenceGrid::ReferenceGrid(std::int32_t XCount, std::int32_t YCount)
-    : Rows(std::max(XCount - 1, 0)), Columns(std::max(YCount - 1, 0)),
-      Cells(static_cast<std::size_t>(Rows) * static_cast<std::size_t>(Columns)) {}
-
-std::uint8_t &ReferenceGrid::Cell(std::int32_t I, std::int32_t J) {
-  assert(1 <= I && I <= Rows && 1 <= J && J <= Columns);
-  return Cells[static_cast<std::size_t>(I - 1) * static_cast<std::size_t>(Columns) +
-               static_cast<std::size_t>(J - 1)];
+std::uint64_t CellByCellArea(const std::vector<Rectangle> &Rectangles, std::uint64_t MaxCells) {
+  const Grid Cut(Rectangles);
+  const std::size_t Columns = Cut.Xs.empty() ? 0 : Cut.Xs.size() - 1;
+  const std::size_t Rows = Cut.Ys.empty() ? 0 : Cut.Ys.size() - 1;
+  if (static_cast<std::uint64_t>(Columns) * Rows > MaxCells)
+    throw std::length_error("too many cells for the cell-by-cell reference");
+  std::vector<std::uint8_t> Marked(Columns * Rows, 0);
+  std::uint64_t Area = 0;
+  for (const Rectangle &Each : Rectangles) {
+    const Grid::Cells Span = Cut.CellsOf(Each);
+    for (std::size_t Column = Span.XLow; Column < Span.XHigh; ++Column)
+      for (std::size_t Row = Span.YLow; Row < Span.YHigh; ++Row) {
+        std::uint8_t &Cell = Marked[Column * Rows + Row];
+        if (Cell != 0)
+          continue;
+        Cell = 1;
+        Area += static_cast<std::uint64_t>(Cut.Xs[Column + 1] - Cut.Xs[Column]) *
+                static_cast<std::uint64_t>(Cut.Ys[Row + 1] - Cut.Ys[Row]);
+      }
+  }
+  return Area;
 }
 
-void MarkRectangleCellByCell(ReferenceGrid &Covered, const CoordTable &DistinctX,
-                             const CoordTable &DistinctY, std::int32_t LowX, std::int32_t HighX,
-                             std::int32_t LowY, std::int32_t HighY, std::uint32_t &TotalArea) {
-  for (std::int32_t I = LowX; I <= HighX - 1; ++I) {
-    std::uint32_t Width = IntervalLength(DistinctX, I);
-    for (std::int32_t J = LowY; J <= HighY - 1; ++J) {
-      std::uint8_t &Cell = Covered.Cell(I, J);
-      if (Cell != 0)
-        continue;
-      Cell = 1;
-      // The result file holds the low 32 bits, so the product and the sum may wrap.
-      TotalArea += Width * IntervalLength(DistinctY, J);
-    }
+double CellByCellTests(const std::vector<Rectangle> &Rectangles) {
+  const Grid Cut(Rectangles);
+  double Tests = 0;
+  for (const Rectangle &Each : Rectangles) {
+    const Grid::Cells Span = Cut.CellsOf(Each);
+    Tests += static_cast<double>(Span.XHigh - Span.XLow) * static_cast<double>(Span.YHigh - Span.YLow);
   }
-}
-
-std::uint32_t SumCellByCell(const SpanTable &Spans, std::int32_t Count,
-                            const DistinctTables &Lists) {
-  ReferenceGrid Covered(Lists.XCount, Lists.YCount);
-  std::uint32_t TotalArea = 0;
-  for (std::int32_t Rectangle = 1; Rectangle <= Count; ++Rectangle) {
-    const CellSpan &Span = Spans[Rectangle];
-    MarkRectangleCellByCell(Covered, Lists.X, Lists.Y, Span.LowX, Span.HighX, Span.LowY, Span.HighY,
-                            TotalArea);
-  }
-  return TotalArea;
+  return Tests;
 }

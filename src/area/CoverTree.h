@@ -1,0 +1,90 @@
+// How much of one axis a set of intervals covers, as intervals come and go: a segment tree over
+// the axis's elementary intervals, each node holding how many intervals cover all of it and how
+// much of it is covered. Updated bottom-up from both ends of an interval, so an update costs two
+// walks from a leaf to the root and no recursion.
+#pragma once
+
+#include <cstdint>
+
+#include "area/Capacity.h"
+
+// Every distinct value but the last starts an elementary interval.
+constexpr std::int32_t MaxLeaves = MaxPoints - 1;
+// The leaves sit at Base..Base+Leaves-1 for a power of two Base >= Leaves, so that node n's
+// children are 2n and 2n + 1 and a node's leaves are a power of two aligned.
+constexpr std::int32_t MaxBase = 32768;
+static_assert(MaxBase >= MaxLeaves && MaxBase / 2 < MaxLeaves, "the least power of two that fits");
+
+// Trivial on purpose: the job keeps it in storage it shares with the sort's tables (Reset
+// starts it), and no constructor may run over those.
+class CoverTree {
+public:
+  // Leaves elementary intervals between the ascending values Bounds[0..Leaves], none covered.
+  // Bounds must outlive the tree's use. 0 <= Leaves <= MaxLeaves.
+  void Reset(const std::int32_t *Bounds, std::int32_t Leaves);
+
+  // One interval more, or one fewer, over the elementary intervals First..Last-1;
+  // 0 <= First <= Last <= Leaves. Uncover takes back an earlier Cover of the same leaves.
+  void Cover(std::int32_t First, std::int32_t Last) { Change(First, Last, 1); }
+  void Uncover(std::int32_t First, std::int32_t Last) { Change(First, Last, -1); }
+
+  // The length covered by at least one interval: below 2^32, as the axis is.
+  std::uint32_t CoveredLength() const { return Covered[1]; }
+
+  // The covered leaves as maximal runs First..Last-1, ascending: Visit(First, Last).
+  template <typename Visitor> void ForEachCoveredRun(Visitor &&Visit) const {
+    std::int32_t RunFirst = 0;
+    std::int32_t RunLast = 0;
+    VisitCovered(1, Height, RunFirst, RunLast, Visit);
+    if (RunFirst < RunLast)
+      Visit(RunFirst, RunLast);
+  }
+
+private:
+  void Change(std::int32_t First, std::int32_t Last, std::int16_t By);
+  // Node's covered length from its own count and its children's lengths.
+  void Pull(std::int32_t Node, int Level) {
+    if (Count[Node] > 0)
+      Covered[Node] = FullLength(Node, Level);
+    else
+      Covered[Node] = Level == 0 ? 0 : Covered[2 * Node] + Covered[2 * Node + 1];
+  }
+  // The length of a node's leaves that exist; computed, not stored, which keeps the tree two
+  // thirds the size.
+  std::uint32_t FullLength(std::int32_t Node, int Level) const {
+    const std::int32_t First = (Node << Level) - Base;
+    const std::int32_t Last = First + (1 << Level);
+    return static_cast<std::uint32_t>(Bounds[Last < Leaves ? Last : Leaves]) -
+           static_cast<std::uint32_t>(Bounds[First < Leaves ? First : Leaves]);
+  }
+
+  template <typename Visitor>
+  void VisitCovered(std::int32_t Node, int Level, std::int32_t &RunFirst, std::int32_t &RunLast,
+                    Visitor &Visit) const {
+    if (Covered[Node] == 0)
+      return;
+    const std::int32_t First = (Node << Level) - Base;
+    if (Count[Node] > 0 || Level == 0) {
+      const std::int32_t Last = First + (1 << Level) < Leaves ? First + (1 << Level) : Leaves;
+      if (First == RunLast) {
+        RunLast = Last;
+        return;
+      }
+      if (RunFirst < RunLast)
+        Visit(RunFirst, RunLast);
+      RunFirst = First;
+      RunLast = Last;
+      return;
+    }
+    VisitCovered(2 * Node, Level - 1, RunFirst, RunLast, Visit);
+    VisitCovered(2 * Node + 1, Level - 1, RunFirst, RunLast, Visit);
+  }
+
+  const std::int32_t *Bounds;
+  std::int32_t Leaves;
+  std::int32_t Base;
+  int Height; // the root's level; leaves are level 0
+  // How many intervals cover all of the node: at most one per rectangle, 10000, so 16 bits.
+  std::int16_t Count[2 * MaxBase];
+  std::uint32_t Covered[2 * MaxBase];
+};

@@ -7,20 +7,31 @@ void CoverTree::Reset(const std::int32_t *AxisBounds, std::int32_t LeafCount) {
   assert(0 <= LeafCount && LeafCount <= MaxLeaves);
   Bounds = AxisBounds;
   Leaves = LeafCount;
-  Base = 1;
-  Height = 0;
+  Base = MinBase;
+  Height = 1;
   while (Base < Leaves) {
     Base *= 2;
     ++Height;
   }
   // Only the nodes over existing leaves are ever changed, but a parent reads both children, so
-  // each level's zeroed run ends on a right child.
+  // each level's run ends on a right child.
   for (int Level = 0; Level <= Height; ++Level) {
     const std::int32_t First = Base >> Level;
-    const std::int32_t Last = Leaves == 0 ? First : ((Base + Leaves - 1) >> Level) | 1;
+    const std::int32_t Last = Leaves == 0 ? First | 1 : ((Base + Leaves - 1) >> Level) | 1;
     const auto Nodes = static_cast<std::size_t>(Last - First + 1);
     std::memset(&Count[First], 0, Nodes * sizeof Count[0]);
+    if (Level == 0)
+      continue;
     std::memset(&Covered[First], 0, Nodes * sizeof Covered[0]);
+    for (std::int32_t Node = First; Node <= Last; ++Node) {
+      const std::int32_t Left = 2 * Node;
+      if ((Node << Level) - Base >= Leaves)
+        Full[Node] = 0; // over no leaf that exists
+      else if (Level > 1)
+        Full[Node] = Full[Left] + Full[Left + 1];
+      else
+        Full[Node] = LeafLength(Left) + (Left + 1 - Base < Leaves ? LeafLength(Left + 1) : 0);
+    }
   }
 }
 
@@ -28,12 +39,31 @@ void CoverTree::Change(std::int32_t First, std::int32_t Last, std::int16_t By) {
   assert(0 <= First && First <= Last && Last <= Leaves);
   if (First == Last)
     return;
+  // The interval is the nodes Left..Right-1 of a level, taken level by level from the leaves up;
+  // an odd Left or an even Right ends a node that lies wholly inside it.
   std::int32_t Left = First + Base;
   std::int32_t Right = Last + Base;
-  std::int32_t LeftEnd = Left;
-  std::int32_t RightEnd = Right - 1;
-  // The nodes that together make up the interval, at most two a level.
-  for (int Level = 0; Left < Right; Left >>= 1, Right >>= 1, ++Level) {
+  // The ancestors of the two end leaves are the only other nodes whose length can change.
+  std::int32_t LeftPath = Left;
+  std::int32_t RightPath = Right - 1;
+  // A leaf's covered length is its count's to tell: nothing to pull.
+  if ((Left & 1) != 0) {
+    Count[Left] = static_cast<std::int16_t>(Count[Left] + By);
+    ++Left;
+  }
+  if ((Right & 1) != 0) {
+    --Right;
+    Count[Right] = static_cast<std::int16_t>(Count[Right] + By);
+  }
+  Left >>= 1;
+  Right >>= 1;
+  LeftPath >>= 1;
+  RightPath >>= 1;
+  int Level = 1;
+  // While nodes of the interval are left above, the paths are pulled whatever happened below.
+  for (; Left < Right; Left >>= 1, Right >>= 1, LeftPath >>= 1, RightPath >>= 1, ++Level) {
+    Pull(LeftPath, Level);
+    Pull(RightPath, Level);
     if ((Left & 1) != 0) {
       Count[Left] = static_cast<std::int16_t>(Count[Left] + By);
       Pull(Left++, Level);
@@ -44,13 +74,16 @@ void CoverTree::Change(std::int32_t First, std::int32_t Last, std::int16_t By) {
       Pull(Right, Level);
     }
   }
-  // Their ancestors are the ancestors of the two end leaves: recomputed a level at a time,
-  // once the paths meet only once.
-  int Level = 1;
-  for (LeftEnd >>= 1, RightEnd >>= 1; LeftEnd != RightEnd; LeftEnd >>= 1, RightEnd >>= 1, ++Level) {
-    Pull(LeftEnd, Level);
-    Pull(RightEnd, Level);
+  // Then each path goes up only as long as its lengths change: above a node that kept its
+  // length, nothing changed on its account.
+  bool LeftMoving = true;
+  bool RightMoving = true;
+  for (; LeftPath != RightPath; LeftPath >>= 1, RightPath >>= 1, ++Level) {
+    LeftMoving = LeftMoving && Pull(LeftPath, Level);
+    RightMoving = RightMoving && Pull(RightPath, Level);
+    if (!LeftMoving && !RightMoving)
+      return;
   }
-  for (; LeftEnd > 0; LeftEnd >>= 1, ++Level)
-    Pull(LeftEnd, Level);
+  for (; LeftPath > 0 && (LeftMoving || RightMoving); LeftPath >>= 1, ++Level)
+    LeftMoving = RightMoving = Pull(LeftPath, Level);
 }

@@ -10,6 +10,8 @@
 
 // Every distinct value but the last starts an elementary interval.
 constexpr std::int32_t MaxLeaves = MaxPoints - 1;
+// The root is an inner node even over one leaf.
+constexpr std::int32_t MinBase = 2;
 // The leaves sit at Base..Base+Leaves-1 for a power of two Base >= Leaves, so that node n's
 // children are 2n and 2n + 1 and a node's leaves are a power of two aligned.
 constexpr std::int32_t MaxBase = 32768;
@@ -42,26 +44,31 @@ public:
 
 private:
   void Change(std::int32_t First, std::int32_t Last, std::int16_t By);
-  // Node's covered length from its own count and its children's lengths.
-  void Pull(std::int32_t Node, int Level) {
-    if (Count[Node] > 0)
-      Covered[Node] = FullLength(Node, Level);
-    else
-      Covered[Node] = Level == 0 ? 0 : Covered[2 * Node] + Covered[2 * Node + 1];
+
+  // A leaf's length, and how much of it is covered: kept for leaves in no table of their own,
+  // which halves the tree's lengths. A leaf past the last is never covered.
+  std::uint32_t LeafLength(std::int32_t Leaf) const {
+    const std::int32_t Index = Leaf - Base;
+    return static_cast<std::uint32_t>(Bounds[Index + 1]) - static_cast<std::uint32_t>(Bounds[Index]);
   }
-  // The length of a node's leaves that exist; computed, not stored, which keeps the tree two
-  // thirds the size.
-  std::uint32_t FullLength(std::int32_t Node, int Level) const {
-    const std::int32_t First = (Node << Level) - Base;
-    const std::int32_t Last = First + (1 << Level);
-    return static_cast<std::uint32_t>(Bounds[Last < Leaves ? Last : Leaves]) -
-           static_cast<std::uint32_t>(Bounds[First < Leaves ? First : Leaves]);
+  std::uint32_t LeafCovered(std::int32_t Leaf) const { return Count[Leaf] > 0 ? LeafLength(Leaf) : 0; }
+  std::uint32_t CoveredOf(std::int32_t Node, int Level) const {
+    return Level == 0 ? LeafCovered(Node) : Covered[Node];
+  }
+  // An inner node's covered length from its own count and its children's lengths; whether it
+  // changed.
+  bool Pull(std::int32_t Node, int Level) {
+    const std::uint32_t Was = Covered[Node];
+    Covered[Node] = Count[Node] > 0 ? Full[Node]
+                    : Level == 1    ? LeafCovered(2 * Node) + LeafCovered(2 * Node + 1)
+                                    : Covered[2 * Node] + Covered[2 * Node + 1];
+    return Covered[Node] != Was;
   }
 
   template <typename Visitor>
   void VisitCovered(std::int32_t Node, int Level, std::int32_t &RunFirst, std::int32_t &RunLast,
                     Visitor &Visit) const {
-    if (Covered[Node] == 0)
+    if (CoveredOf(Node, Level) == 0)
       return;
     const std::int32_t First = (Node << Level) - Base;
     if (Count[Node] > 0 || Level == 0) {
@@ -86,5 +93,7 @@ private:
   int Height; // the root's level; leaves are level 0
   // How many intervals cover all of the node: at most one per rectangle, 10000, so 16 bits.
   std::int16_t Count[2 * MaxBase];
-  std::uint32_t Covered[2 * MaxBase];
+  // Inner nodes 1..Base-1 alone: the length covered, and the length of the leaves that exist.
+  std::uint32_t Covered[MaxBase];
+  std::uint32_t Full[MaxBase];
 };

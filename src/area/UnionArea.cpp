@@ -9,21 +9,30 @@
 
 namespace {
 
-// Walks the sorted words once: a word whose key differs from the one before starts the next
-// distinct value.
-std::int32_t RankSortedWords(const WordTable &Sorted, std::int32_t Count, std::uint16_t *Ranks,
-                             std::int32_t *Distinct) {
+// Sorts one axis's coordinates, then walks them in order once: a coordinate that differs from
+// the one before is the next distinct value.
+void RankAxis(const std::int32_t *Corners, std::int32_t Points, std::uint16_t *Order,
+              std::uint16_t *Scratch, AxisTables &Axis) {
+  SortSlotsByValue(Corners, Points, Order, Scratch);
   std::int32_t Distincts = 0;
-  std::uint32_t Previous = 0;
-  for (std::int32_t Index = 0; Index < Count; ++Index) {
-    const CornerWord Word = Sorted.Entry[Index];
-    if (Index == 0 || WordKey(Word) != Previous) {
-      Previous = WordKey(Word);
-      Distinct[Distincts++] = WordValue(Word);
-    }
-    Ranks[WordSlot(Word)] = static_cast<std::uint16_t>(Distincts - 1);
+  for (std::int32_t Index = 0; Index < Points; ++Index) {
+    const std::uint16_t Slot = Order[Index];
+    const std::int32_t Value = Corners[Slot];
+    if (Distincts == 0 || Value != Axis.Distinct[Distincts - 1])
+      Axis.Distinct[Distincts++] = Value;
+    Axis.Rank[Slot] = static_cast<std::uint16_t>(Distincts - 1);
   }
-  return Distincts;
+  Axis.DistinctCount = Distincts;
+}
+
+// How many elementary intervals the rectangles span along one axis, all told.
+std::int64_t SpannedIntervals(const AxisTables &Axis, std::int32_t Points) {
+  std::int64_t Spanned = 0;
+  for (std::int32_t Slot = 0; Slot < Points; Slot += 2) {
+    const std::int32_t Difference = Axis.Rank[Slot + 1] - Axis.Rank[Slot];
+    Spanned += Difference < 0 ? -Difference : Difference;
+  }
+  return Spanned;
 }
 
 } // namespace
@@ -31,68 +40,84 @@ std::int32_t RankSortedWords(const WordTable &Sorted, std::int32_t Count, std::u
 void RankCorners(AreaTables &Tables, std::int32_t Rectangles) {
   assert(0 <= Rectangles && Rectangles <= MaxAreaRectangles);
   const std::int32_t Points = 2 * Rectangles;
-  Tables.DistinctYCount = 0;
-  if (Points == 0)
-    return;
-  RankingTables &Ranking = Tables.Shared.Ranking;
-  SortCornerWords(Ranking.SortedY, Ranking.Scratch, Points);
-  Tables.DistinctYCount = RankSortedWords(Ranking.SortedY, Points, Tables.RankY, Tables.DistinctY);
-  SortCornerWords(Tables.SortedX, Ranking.Scratch, Points);
+  ReadingTables &Reading = Tables.Shared.Reading;
+  RankAxis(Reading.CornerX, Points, Tables.SweepOrder, Reading.Scratch, Tables.X);
+  RankAxis(Reading.CornerY, Points, Reading.OrderY, Reading.Scratch, Tables.Y);
 }
 
-CoverSweep::CoverSweep(AreaTables &Ranked, std::int32_t Rectangles)
-    : Tables(Ranked), Tree(new (&Ranked.Shared.Tree) CoverTree), Points(2 * Rectangles) {
+Axis ChooseTreeAxis(const AreaTables &Ranked, std::int32_t Rectangles) {
+  const std::int32_t Points = 2 * Rectangles;
+  return SpannedIntervals(Ranked.X, Points) < SpannedIntervals(Ranked.Y, Points) ? Axis::X
+                                                                                  : Axis::Y;
+}
+
+namespace {
+
+// The slots in the sweep's order, out of the shared storage before the tree takes it.
+const std::uint16_t *SweepOrderFor(AreaTables &Ranked, std::int32_t Rectangles, Axis TreeAxis) {
+  if (TreeAxis == Axis::X)
+    std::memcpy(Ranked.SweepOrder, Ranked.Shared.Reading.OrderY,
+                sizeof(std::uint16_t) * static_cast<std::size_t>(2 * Rectangles));
+  return Ranked.SweepOrder;
+}
+
+} // namespace
+
+CoverSweep::CoverSweep(AreaTables &Ranked, std::int32_t Rectangles, Axis TreeAxis)
+    : Order(SweepOrderFor(Ranked, Rectangles, TreeAxis)),
+      Sweep(Ranked.Along(TreeAxis == Axis::X ? Axis::Y : Axis::X)), Across(Ranked.Along(TreeAxis)),
+      Tree(new (&Ranked.Shared.Tree) CoverTree), Points(2 * Rectangles) {
   assert(0 <= Rectangles && Rectangles <= MaxAreaRectangles);
-  const std::int32_t Leaves = Tables.DistinctYCount > 0 ? Tables.DistinctYCount - 1 : 0;
-  Tree->Reset(Tables.DistinctY, Leaves);
-  std::memset(Tables.Opened, 0, static_cast<std::size_t>(Rectangles));
+  Tree->Reset(Across.Distinct, Across.DistinctCount > 0 ? Across.DistinctCount - 1 : 0);
 }
 
 bool CoverSweep::Advance() {
   if (Next == Points)
     return false;
-  const CornerWord *Words = Tables.SortedX.Entry;
-  Key = WordKey(Words[Next]);
+  Rank = Sweep.Rank[Order[Next]];
   do
-    TakeCorner(WordSlot(Words[Next++]));
-  while (Next < Points && WordKey(Words[Next]) == Key);
+    TakeCorner(Order[Next++]);
+  while (Next < Points && Sweep.Rank[Order[Next]] == Rank);
   return true;
 }
 
-// A rectangle's first corner met opens its y span, its second closes it. Both corners of a
-// rectangle of no width stand at one x and come in one Advance, which leaves nothing behind.
+// The corner of a rectangle that comes first along the sweep opens its span across, the other
+// closes it; a rectangle of no width along the sweep or none across covers nothing.
 void CoverSweep::TakeCorner(std::int32_t Slot) {
-  std::int32_t Low = Tables.RankY[Slot];
-  std::int32_t High = Tables.RankY[Slot ^ 1];
-  if (Low == High)
+  const std::int32_t Here = Sweep.Rank[Slot];
+  const std::int32_t There = Sweep.Rank[Slot ^ 1];
+  std::int32_t Low = Across.Rank[Slot];
+  std::int32_t High = Across.Rank[Slot ^ 1];
+  if (Here == There || Low == High)
     return;
   if (High < Low)
     std::swap(Low, High);
-  std::uint8_t &Open = Tables.Opened[Slot >> 1];
-  Open ^= 1;
-  if (Open != 0)
+  if (Here < There)
     Tree->Cover(Low, High);
   else
     Tree->Uncover(Low, High);
 }
 
-std::uint64_t SweepUnionArea(AreaTables &Ranked, std::int32_t Rectangles) {
-  CoverSweep Sweep(Ranked, Rectangles);
+std::uint64_t SweepUnionArea(AreaTables &Ranked, std::int32_t Rectangles, Axis TreeAxis) {
+  CoverSweep Sweep(Ranked, Rectangles, TreeAxis);
+  const std::int32_t *Along = Ranked.Along(TreeAxis == Axis::X ? Axis::Y : Axis::X).Distinct;
   std::uint64_t Area = 0;
   if (!Sweep.Advance())
     return 0;
   for (;;) {
-    const std::uint32_t From = Sweep.XKey();
+    const std::int32_t From = Sweep.Position();
     const std::uint32_t Covered = Sweep.Covering().CoveredLength();
     if (!Sweep.Advance())
       return Area;
     // Whole: the covered length and the width are each below 2^32, and the strips add up to at
     // most the plane's area, below 2^64.
-    Area += static_cast<std::uint64_t>(Covered) * (Sweep.XKey() - From);
+    const std::uint32_t Width = static_cast<std::uint32_t>(Along[Sweep.Position()]) -
+                                static_cast<std::uint32_t>(Along[From]);
+    Area += static_cast<std::uint64_t>(Covered) * Width;
   }
 }
 
 std::uint64_t UnionArea(AreaTables &Tables, std::int32_t Rectangles) {
   RankCorners(Tables, Rectangles);
-  return SweepUnionArea(Tables, Rectangles);
+  return SweepUnionArea(Tables, Rectangles, ChooseTreeAxis(Tables, Rectangles));
 }

@@ -1,7 +1,8 @@
-// The area of a union of rectangles, exactly: both axes' corners sorted as words, which ranks
-// every corner among the distinct values with no search, then a sweep across x that keeps the
-// covered length of y in a cover tree and adds each strip between neighbouring x values.
-// Linear in the corners for the sort, n log n for the sweep, whatever the rectangles' shapes.
+// The area of a union of rectangles, exactly: each axis's corners radix sorted, which ranks
+// every corner among the distinct values with no search, then a sweep along one axis that keeps
+// the covered length of the other in a cover tree and adds each strip between neighbouring
+// values. Linear in the corners for the sort, n log n for the sweep, whatever the rectangles'
+// shapes or order.
 //
 // The area is below 2^64 (the plane is 2^32 a side), so 64 bits hold it whole; the job keeps its
 // low 32 bits, the explainer all of it. The picture walks the same sweep column by column.
@@ -9,72 +10,86 @@
 
 #include <cstdint>
 
-#include "area/CornerWords.h"
+#include "area/Capacity.h"
 #include "area/CoverTree.h"
 
-// The sort's y words and their scratch are dead once the corners are ranked, and the cover
-// tree is born then: the two share storage, which keeps the job's peak memory down.
-struct RankingTables {
-  WordTable SortedY;
-  WordTable Scratch;
+enum class Axis : std::uint8_t { X, Y };
+
+// One axis's corners ranked: Rank[slot] is the index of the slot's coordinate in Distinct.
+struct AxisTables {
+  std::uint16_t Rank[MaxPoints];
+  std::int32_t Distinct[MaxPoints];
+  std::int32_t DistinctCount;
+};
+static_assert(MaxPoints - 1 <= UINT16_MAX, "a slot and a rank fit 16 bits");
+
+// The corners as read, the sort's scratch and the slots in y order (needed only when the sweep
+// runs along y) are dead once the sweep starts, and the cover tree is born then: the two share
+// storage, which keeps the job's peak memory down.
+struct ReadingTables {
+  std::int32_t CornerX[MaxPoints];
+  std::int32_t CornerY[MaxPoints];
+  std::uint16_t Scratch[MaxPoints];
+  std::uint16_t OrderY[MaxPoints];
 };
 union SharedTables {
-  RankingTables Ranking;
+  ReadingTables Reading;
   CoverTree Tree;
 };
 
 // The tables of one computation, owned by the caller: static in the job, on the heap elsewhere.
 // Rectangle k (0-based) is slots 2k and 2k + 1.
 struct AreaTables {
-  // The corners' x words, sorted by RankCorners.
-  WordTable SortedX;
-  // Each slot's y rank: the index of its y among DistinctY.
-  std::uint16_t RankY[MaxPoints];
-  std::int32_t DistinctY[MaxPoints];
-  std::int32_t DistinctYCount;
-  // Whether the sweep has met one corner of the rectangle and not yet its other.
-  std::uint8_t Opened[MaxAreaRectangles];
+  AxisTables X, Y;
+  // The slots in the order the sweep takes them: by x once ranked, by y if the sweep runs
+  // along y.
+  std::uint16_t SweepOrder[MaxPoints];
   SharedTables Shared;
 
-  void SetCorner(std::int32_t Slot, std::int32_t X, std::int32_t Y) {
-    SortedX.Entry[Slot] = MakeCornerWord(X, Slot);
-    Shared.Ranking.SortedY.Entry[Slot] = MakeCornerWord(Y, Slot);
+  void SetCorner(std::int32_t Slot, std::int32_t CornerX, std::int32_t CornerY) {
+    Shared.Reading.CornerX[Slot] = CornerX;
+    Shared.Reading.CornerY[Slot] = CornerY;
   }
+  const AxisTables &Along(Axis Which) const { return Which == Axis::X ? X : Y; }
 };
-static_assert(MaxPoints - 1 <= UINT16_MAX, "a rank fits 16 bits");
 
-// Sorts the x words and ranks the y values of Rectangles rectangles' corners, all set by
-// SetCorner. 0 <= Rectangles <= MaxAreaRectangles.
+// Sorts and ranks both axes' coordinates of Rectangles rectangles' corners, all set by SetCorner;
+// the corners themselves are gone afterwards. 0 <= Rectangles <= MaxAreaRectangles.
 void RankCorners(AreaTables &Tables, std::int32_t Rectangles);
 
-// The sweep across x on ranked tables, one distinct x at a time. A rectangle of no width or no
-// height changes nothing; corners may come in either order.
+// The axis to keep the tree on: the one along which the rectangles span fewer elementary
+// intervals in all, since an update costs more the more nodes its interval takes.
+Axis ChooseTreeAxis(const AreaTables &Ranked, std::int32_t Rectangles);
+
+// The sweep on ranked tables, one distinct coordinate of the other axis at a time. A rectangle
+// of no width or no height changes nothing; corners may come in either order. The sweep takes
+// over the tables' shared storage: one sweep for each RankCorners.
 class CoverSweep {
 public:
-  CoverSweep(AreaTables &Ranked, std::int32_t Rectangles);
+  CoverSweep(AreaTables &Ranked, std::int32_t Rectangles, Axis TreeAxis);
 
-  // Takes in every corner at the next distinct x; false once all are taken.
+  // Takes in every corner at the next distinct coordinate along the sweep; false once all are
+  // taken.
   bool Advance();
-  // The x at hand, and its key (WordKey): keys subtract to the distance between x values.
-  std::int32_t X() const { return static_cast<std::int32_t>(Key ^ SignFlip); }
-  std::uint32_t XKey() const { return Key; }
-  // The y covered from X() to the next x.
+  // The index of the coordinate at hand among the sweep axis's distinct values.
+  std::int32_t Position() const { return Rank; }
+  // The tree axis covered from the coordinate at hand to the next.
   const CoverTree &Covering() const { return *Tree; }
-  const std::int32_t *DistinctY() const { return Tables.DistinctY; }
-  std::int32_t DistinctYCount() const { return Tables.DistinctYCount; }
 
 private:
   void TakeCorner(std::int32_t Slot);
 
-  AreaTables &Tables;
+  const std::uint16_t *Order;
+  const AxisTables &Sweep;
+  const AxisTables &Across;
   CoverTree *Tree;
   std::int32_t Points;
   std::int32_t Next = 0;
-  std::uint32_t Key = 0;
+  std::int32_t Rank = 0;
 };
 
-// The union's area on ranked tables.
-std::uint64_t SweepUnionArea(AreaTables &Ranked, std::int32_t Rectangles);
+// The union's area on ranked tables, with the tree on the given axis.
+std::uint64_t SweepUnionArea(AreaTables &Ranked, std::int32_t Rectangles, Axis TreeAxis);
 
-// Both steps: the union's area of the rectangles set by SetCorner.
+// All the steps: the union's area of the rectangles set by SetCorner.
 std::uint64_t UnionArea(AreaTables &Tables, std::int32_t Rectangles);

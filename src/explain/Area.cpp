@@ -49,7 +49,8 @@ Runs SampledRuns(const CoverTree &Covering, std::size_t Rows, std::size_t Step) 
 
 std::uint64_t ExactUnionArea(const std::vector<ReadRectangle> &Rectangles) {
   auto Tables = RankedTables(Rectangles);
-  return SweepUnionArea(*Tables, static_cast<std::int32_t>(Rectangles.size()));
+  const auto Count = static_cast<std::int32_t>(Rectangles.size());
+  return SweepUnionArea(*Tables, Count, ChooseTreeAxis(*Tables, Count));
 }
 
 // The union, column by column: the covered rows of a sampled column merged into runs, and
@@ -58,12 +59,8 @@ CoveredRegion DecideCoveredRegion(const std::vector<ReadRectangle> &Rectangles, 
   CoveredRegion Found;
   auto Tables = RankedTables(Rectangles);
   const auto Count = static_cast<std::int32_t>(Rectangles.size());
-  for (std::int32_t Slot = 0; Slot < 2 * Count; ++Slot) {
-    const std::int32_t X = WordValue(Tables->SortedX.Entry[Slot]);
-    if (Found.Xs.empty() || Found.Xs.back() != X)
-      Found.Xs.push_back(X);
-  }
-  Found.Ys.assign(Tables->DistinctY, Tables->DistinctY + Tables->DistinctYCount);
+  Found.Xs.assign(Tables->X.Distinct, Tables->X.Distinct + Tables->X.DistinctCount);
+  Found.Ys.assign(Tables->Y.Distinct, Tables->Y.Distinct + Tables->Y.DistinctCount);
   if (!Covers)
     return Found;
 
@@ -72,7 +69,8 @@ CoveredRegion DecideCoveredRegion(const std::vector<ReadRectangle> &Rectangles, 
   Found.Sampled = Columns * Rows > ExactCellLimit;
   const std::size_t StepX = Found.Sampled ? (Columns + SampledSide - 1) / SampledSide : 1;
   const std::size_t StepY = Found.Sampled ? (Rows + SampledSide - 1) / SampledSide : 1;
-  CoverSweep Sweep(*Tables, Count);
+  // Columns are x: the tree is on y whatever would be cheaper.
+  CoverSweep Sweep(*Tables, Count, Axis::Y);
   Runs Pending;
   std::size_t PendingFrom = 0;
   auto Flush = [&](std::size_t Until) {

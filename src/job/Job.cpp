@@ -47,7 +47,8 @@ void ReadRectangles() {
 void SumArea() {
   const std::int32_t Rectangles = PointCount / 2;
   RankCorners(Area, Rectangles);
-  TotalArea = static_cast<std::uint32_t>(SweepUnionArea(Area, Rectangles));
+  TotalArea = static_cast<std::uint32_t>(
+      SweepUnionArea(Area, Rectangles, ChooseTreeAxis(Area, Rectangles)));
 }
 
 void WriteResult() {

@@ -1,4 +1,4 @@
-// The corner sort and the ranks it gives, on orders that make comparison sorts slow or wrong:
+// The corners' sort and the ranks it gives, on orders that make comparison sorts slow or wrong:
 // sorted, reversed, all equal, organ pipe, few distinct values, both extremes.
 #include <gtest/gtest.h>
 
@@ -61,27 +61,20 @@ std::vector<Order> Orders() {
   };
 }
 
-TEST(SortCornerWords, SortsEveryOrderStablyByValue) {
-  auto Words = std::make_unique<WordTable>();
-  auto Scratch = std::make_unique<WordTable>();
+TEST(SortSlotsByValue, SortsEveryOrderStablyByValue) {
+  std::vector<std::uint16_t> Sorted(MaxPoints), Scratch(MaxPoints);
   for (const Order &Case : Orders()) {
     const auto Count = static_cast<std::int32_t>(Case.Values.size());
-    for (std::int32_t Slot = 0; Slot < Count; ++Slot)
-      Words->Entry[Slot] = MakeCornerWord(Case.Values[static_cast<std::size_t>(Slot)], Slot);
-    SortCornerWords(*Words, *Scratch, Count);
+    SortSlotsByValue(Case.Values.data(), Count, Sorted.data(), Scratch.data());
 
     std::vector<std::pair<std::int32_t, std::int32_t>> Want;
     for (std::int32_t Slot = 0; Slot < Count; ++Slot)
       Want.push_back({Case.Values[static_cast<std::size_t>(Slot)], Slot});
     // By value, and equal values in the order of their slots.
     std::sort(Want.begin(), Want.end());
-    for (std::int32_t Index = 0; Index < Count; ++Index) {
-      const CornerWord Word = Words->Entry[Index];
-      ASSERT_EQ(WordValue(Word), Want[static_cast<std::size_t>(Index)].first)
+    for (std::int32_t Index = 0; Index < Count; ++Index)
+      ASSERT_EQ(Sorted[static_cast<std::size_t>(Index)], Want[static_cast<std::size_t>(Index)].second)
           << Case.Name << ", entry " << Index;
-      ASSERT_EQ(WordSlot(Word), Want[static_cast<std::size_t>(Index)].second)
-          << Case.Name << ", entry " << Index;
-    }
   }
 }
 
@@ -98,15 +91,17 @@ TEST(RankCorners, GivesEachCornerItsPlaceAmongTheDistinctValues) {
     std::vector<std::int32_t> Distinct(Case.Values.begin(), Case.Values.begin() + Count);
     std::sort(Distinct.begin(), Distinct.end());
     Distinct.erase(std::unique(Distinct.begin(), Distinct.end()), Distinct.end());
-    ASSERT_EQ(std::vector<std::int32_t>(Tables->DistinctY, Tables->DistinctY + Tables->DistinctYCount),
-              Distinct)
-        << Case.Name;
-    for (std::int32_t Slot = 0; Slot < Count; ++Slot)
-      ASSERT_EQ(Tables->DistinctY[Tables->RankY[Slot]], Case.Values[static_cast<std::size_t>(Slot)])
+    for (const AxisTables *Ranked : {&Tables->X, &Tables->Y})
+      ASSERT_EQ(std::vector<std::int32_t>(Ranked->Distinct, Ranked->Distinct + Ranked->DistinctCount),
+                Distinct)
+          << Case.Name;
+    for (std::int32_t Slot = 0; Slot < Count; ++Slot) {
+      ASSERT_EQ(Tables->Y.Distinct[Tables->Y.Rank[Slot]], Case.Values[static_cast<std::size_t>(Slot)])
           << Case.Name << ", slot " << Slot;
-    for (std::int32_t Index = 1; Index < Count; ++Index)
-      ASSERT_LE(WordValue(Tables->SortedX.Entry[Index - 1]), WordValue(Tables->SortedX.Entry[Index]))
-          << Case.Name << ", x entry " << Index;
+      ASSERT_EQ(Tables->X.Distinct[Tables->X.Rank[Slot]],
+                Case.Values[static_cast<std::size_t>(Count - 1 - Slot)])
+          << Case.Name << ", slot " << Slot;
+    }
   }
 }
 

@@ -65,6 +65,9 @@ TEST(SweepArea, LayoutsThatCarryStateAcrossTheSweep) {
       EXPECT_EQ(CellByCellArea(Case.Rectangles), Case.Area) << Case.Name;
     }
     EXPECT_EQ(EngineArea(Case.Rectangles), Want) << Case.Name;
+    for (Axis TreeAxis : {Axis::X, Axis::Y})
+      EXPECT_EQ(EngineAreaWithTreeOn(Case.Rectangles, TreeAxis), Want)
+          << Case.Name << ", tree on " << (TreeAxis == Axis::X ? "x" : "y");
     EXPECT_EQ(ExactArea(Case.Rectangles), Want) << Case.Name << " (textbook sweep)";
   }
 }
@@ -93,6 +96,11 @@ TEST(SweepArea, MatchesTheCellByCellMarking) {
         const std::uint64_t Area = CellByCellArea(Rectangles);
         EXPECT_EQ(EngineArea(Rectangles), Area)
             << Case.Name << ", " << Count << " rectangles, seed " << Seed;
+        // Whichever axis the engine would choose, the other must give the same.
+        for (Axis TreeAxis : {Axis::X, Axis::Y})
+          EXPECT_EQ(EngineAreaWithTreeOn(Rectangles, TreeAxis), Area)
+              << Case.Name << ", " << Count << " rectangles, seed " << Seed << ", tree on "
+              << (TreeAxis == Axis::X ? "x" : "y");
         EXPECT_EQ(ExactArea(Rectangles), Area)
             << Case.Name << ", " << Count << " rectangles, seed " << Seed << " (textbook sweep)";
         Wrapped += Area >> 32 != 0;

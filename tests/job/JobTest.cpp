@@ -16,19 +16,17 @@ JobOutcome RunWith(const std::string &Rectangles, std::vector<HostFault> Faults 
       {.Rectangles = Rectangles, .OldResult = OldResult, .Faults = std::move(Faults)});
 }
 
-// Corner k's word on each axis (1-based) while the file is read: set at slot k - 1, zero until
-// then.
-CornerWord XWord(int Corner) { return Area.SortedX.Entry[Corner - 1]; }
-CornerWord YWord(int Corner) { return Area.Shared.Ranking.SortedY.Entry[Corner - 1]; }
+// Corner k (1-based) as read, while the job has not yet summed: zero until then.
+std::int32_t CornerXRead(int Corner) { return Area.Shared.Reading.CornerX[Corner - 1]; }
+std::int32_t CornerYRead(int Corner) { return Area.Shared.Reading.CornerY[Corner - 1]; }
 
-// The corners an ended run summed, x and y in file order, from its ranked tables: the sorted x
-// words carry their corners' slots, and each y is its rank's distinct value.
+// The corners an ended run summed, x and y in file order, from its ranked tables: each is its
+// rank's distinct value.
 std::vector<int> CornersSummed() {
-  std::vector<int> Corners(static_cast<std::size_t>(2 * PointCount));
-  for (std::int32_t Index = 0; Index < PointCount; ++Index) {
-    const CornerWord Word = Area.SortedX.Entry[Index];
-    Corners[static_cast<std::size_t>(2 * WordSlot(Word))] = WordValue(Word);
-    Corners[static_cast<std::size_t>(2 * Index + 1)] = Area.DistinctY[Area.RankY[Index]];
+  std::vector<int> Corners;
+  for (std::int32_t Slot = 0; Slot < PointCount; ++Slot) {
+    Corners.push_back(Area.X.Distinct[Area.X.Rank[Slot]]);
+    Corners.push_back(Area.Y.Distinct[Area.Y.Rank[Slot]]);
   }
   return Corners;
 }
@@ -52,7 +50,6 @@ TEST(Job, ReadsCountAndCornersByTheLineRules) {
   EXPECT_EQ(Result.ExitCode, 0);
   ASSERT_EQ(PointCount, 4);
   EXPECT_EQ(CornersSummed(), (std::vector<int>{1, 2, 3, 4, -5, 16, 7, 8}));
-  EXPECT_EQ(XWord(5), 0U) << "nothing past the count is read";
   EXPECT_EQ(Result.Result, "100\r\n");
 }
 
@@ -61,7 +58,7 @@ TEST(Job, CountAboveCapacityStopsBeforeAnyCornerIsRead) {
     JobOutcome Outcome = RunWith(std::string(Count) + "\n1 1 2 2\n");
     EXPECT_EQ(Outcome.ExitCode, CapacityError) << Count;
     EXPECT_EQ(Outcome.Output.substr(0, 17), "Runtime error 201");
-    EXPECT_EQ(XWord(1), 0U);
+    EXPECT_EQ(CornerXRead(1), 0);
     EXPECT_EQ(Outcome.Result, OldResult);
     EXPECT_EQ(Outcome.CountOf(HostCall::CreateOrReplace), 0);
   }
@@ -71,8 +68,8 @@ TEST(Job, CheckComesAfterTheWholeStatement) {
   // The malformed x of corner 1 stops the job only once its y has been read too.
   JobOutcome Result = RunWith("1\n1x 77 3 4\n");
   EXPECT_EQ(Result.ExitCode, 106);
-  EXPECT_EQ(WordValue(YWord(1)), 77);
-  EXPECT_EQ(XWord(2), 0U) << "the next corner is not read";
+  EXPECT_EQ(CornerYRead(1), 77);
+  EXPECT_EQ(CornerXRead(2), 0) << "the next corner is not read";
   EXPECT_EQ(Result.Result, OldResult);
 }
 

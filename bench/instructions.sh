@@ -85,8 +85,8 @@ count() { # key program dat_file
 
 # What the floors must print: the file's bytes summed, and its numbers summed, modulo 2^32. The
 # generator writes decimals only, which awk reads exactly (sums below 2^53).
-byte_sum() { od -An -tu1 -v "$1" | awk '{ for (i = 1; i <= NF; i++) s += $i } END { printf "%d", s % 4294967296 }'; }
-number_sum() { awk '{ for (i = 1; i <= NF; i++) s += $i } END { printf "%d", (s % 4294967296 + 4294967296) % 4294967296 }' "$1"; }
+byte_sum() { od -An -tu1 -v "$1" | awk '{ for (i = 1; i <= NF; i++) s += $i } END { printf "%.0f", s % 4294967296 }'; }
+number_sum() { awk '{ for (i = 1; i <= NF; i++) s += $i } END { printf "%.0f", (s % 4294967296 + 4294967296) % 4294967296 }' "$1"; }
 
 millions() { # instructions -> millions with two decimals, or the word as it is
   awk -v n="$1" 'BEGIN { if (n ~ /^[0-9]+$/) printf "%.2f", n / 1e6; else printf "%s", n }'
@@ -137,7 +137,7 @@ phase_ir() { # annotation name
       if (fn ~ /'\''[0-9]+( \[|$)/) next
       if (own_name(fn) == want && cost + 0 > best) best = cost + 0
     }
-    END { if (best) printf "%d", best }' "$1"
+    END { if (best) printf "%.0f", best }' "$1"
 }
 
 for seed in "${seeds[@]}"; do

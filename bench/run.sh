@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark suite in one command: builds Release into build/bench, times the job on every
-# rectangle class and size next to the floor, puts it beside the sweep line and Boost.Polygon,
-# compares the engine with the sweep line, runs the microbenchmarks, and prints Markdown tables
-# on standard output (build chatter goes to standard error).
+# rectangle class and size next to the floor, puts it beside the read-and-parse floor, the sweep
+# line and Boost.Polygon, compares the engine with the sweep line, runs the microbenchmarks, and
+# prints Markdown tables on standard output (build chatter goes to standard error).
 #
 # Environment:
 #   BENCH_QUICK=1        1000 rectangles only, 1 run each, short microbenchmarks (a smoke run)
@@ -147,14 +147,17 @@ ratio() { # a b: a / b, or "-" where either is not a time (a timeout, a failure)
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-echo "## Job, sweep line and Boost.Polygon at $peer_size rectangles (medians of $runs runs)"
+echo "## Job, parse floor, sweep line and Boost.Polygon at $peer_size rectangles (medians of $runs runs)"
 echo
 echo "The job, the sweep line (\`taldevon_sweeppeer\`) and Boost.Polygon's \`polygon_90_set_data\`"
 echo "(\`taldevon_boostpeer\`) as whole programs, one process per run reading the file, each timed"
-echo "by \`taldevon_timejob\` as the job is; every area checked against the sweep line's."
+echo "by \`taldevon_timejob\` as the job is; every area checked against the sweep line's. The parse"
+echo "floor (\`taldevon_parsefloor\`) reads the file as the job does and turns every number into its"
+echo "value, checking nothing: \`job / parse floor\` is what the job costs over the least any job must"
+echo "spend to start, read and parse. Its sum of the numbers is checked against one worked out here."
 echo
-echo "| class | job s | sweep s | Boost s | job / sweep | job / Boost | job peak RSS MiB | sweep peak RSS MiB | Boost peak RSS MiB | result |"
-echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
+echo "| class | job s | parse floor s | job / parse floor | sweep s | Boost s | job / sweep | job / Boost | job peak RSS MiB | sweep peak RSS MiB | Boost peak RSS MiB | result |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
 # A peer on one file: sets peer_s and peer_rss, and counts a wrong area or a failure.
 time_peer() { # name program file expected
   peer_s=- peer_rss=-
@@ -203,9 +206,15 @@ for class in "${classes[@]}"; do
   time_peer "sweep line" "$tools/taldevon_sweeppeer" "$file" "$expected"
   sweep_s=$peer_s sweep_rss=$peer_rss
   time_peer Boost "$tools/taldevon_boostpeer" "$file" "$expected"
+  boost_s=$peer_s boost_rss=$peer_rss
+  # The generator writes decimals only, which awk sums exactly (below 2^53).
+  numbers=$(awk '{ for (i = 1; i <= NF; i++) s += $i }
+    END { printf "%.0f", (s % 4294967296 + 4294967296) % 4294967296 }' "$file")
+  time_peer "parse floor" "$tools/taldevon_parsefloor" "$file" "$numbers"
+  floor_s=$peer_s
   result=$expected
   [ ${#notes[@]} -eq 0 ] || result="**MISMATCH**: ${notes[*]}, sweep line $expected"
-  echo "| $class | $job_s | $sweep_s | $peer_s | $(ratio "$job_s" "$sweep_s") | $(ratio "$job_s" "$peer_s") | $job_rss | $sweep_rss | $peer_rss | $result |"
+  echo "| $class | $job_s | $floor_s | $(ratio "$job_s" "$floor_s") | $sweep_s | $boost_s | $(ratio "$job_s" "$sweep_s") | $(ratio "$job_s" "$boost_s") | $job_rss | $sweep_rss | $boost_rss | $result |"
 done
 echo
 

@@ -32,7 +32,7 @@ build=$(realpath -m "${BENCH_BUILD:-$root/build/bench}")
 read -r -a classes <<<"${BENCH_CLASSES:-uniform tiny nested strips tall flat worst identical lattice overflow ascending shortwide}"
 read -r -a seeds <<<"${BENCH_SEEDS:-1}"
 read -r -a programs <<<"${BENCH_PROGRAMS:-sweeppeer boostpeer plainsweep parsefloor readfloor}"
-read -r -a phases <<<"${BENCH_PHASES:-ReadRectangles RankCorners|SortCoordinates SweepUnionArea|WalkRectangles WriteResult}"
+read -r -a phases <<<"${BENCH_PHASES:-ReadCorner|ReadRectangles RankCorners|SortCoordinates ChooseTreeAxis SweepUnionArea|WalkRectangles WriteNumber|WriteResult}"
 limit=${BENCH_TIMEOUT:-600}
 size=${BENCH_SIZE:-10000}
 small=${BENCH_SMALL:-1000}

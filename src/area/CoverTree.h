@@ -49,9 +49,12 @@ private:
   // which halves the tree's lengths. A leaf past the last is never covered.
   std::uint32_t LeafLength(std::int32_t Leaf) const {
     const std::int32_t Index = Leaf - Base;
-    return static_cast<std::uint32_t>(Bounds[Index + 1]) - static_cast<std::uint32_t>(Bounds[Index]);
+    return static_cast<std::uint32_t>(Bounds[Index + 1]) -
+           static_cast<std::uint32_t>(Bounds[Index]);
   }
-  std::uint32_t LeafCovered(std::int32_t Leaf) const { return Count[Leaf] > 0 ? LeafLength(Leaf) : 0; }
+  std::uint32_t LeafCovered(std::int32_t Leaf) const {
+    return Count[Leaf] > 0 ? LeafLength(Leaf) : 0;
+  }
   std::uint32_t CoveredOf(std::int32_t Node, int Level) const {
     return Level == 0 ? LeafCovered(Node) : Covered[Node];
   }

@@ -48,7 +48,7 @@ void RankCorners(AreaTables &Tables, std::int32_t Rectangles) {
 Axis ChooseTreeAxis(const AreaTables &Ranked, std::int32_t Rectangles) {
   const std::int32_t Points = 2 * Rectangles;
   return SpannedIntervals(Ranked.X, Points) < SpannedIntervals(Ranked.Y, Points) ? Axis::X
-                                                                                  : Axis::Y;
+                                                                                 : Axis::Y;
 }
 
 namespace {

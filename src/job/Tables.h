@@ -7,7 +7,8 @@
 #include "common/JobFiles.h"
 #include "textfile/TextFile.h"
 
-static_assert(MaxAreaRectangles == MaxRectangles, "the engine's tables hold every rectangle the job takes");
+static_assert(MaxAreaRectangles == MaxRectangles,
+              "the engine's tables hold every rectangle the job takes");
 
 extern TextFile RectFile;
 extern std::int32_t PointCount;

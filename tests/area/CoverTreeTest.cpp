@@ -26,7 +26,8 @@ struct LeafCounts {
     std::uint32_t Length = 0;
     for (std::size_t Leaf = 0; Leaf < Depth.size(); ++Leaf)
       if (Depth[Leaf] > 0)
-        Length += static_cast<std::uint32_t>(Bounds[Leaf + 1]) - static_cast<std::uint32_t>(Bounds[Leaf]);
+        Length +=
+            static_cast<std::uint32_t>(Bounds[Leaf + 1]) - static_cast<std::uint32_t>(Bounds[Leaf]);
     return Length;
   }
   Runs CoveredRuns() const {
@@ -75,7 +76,9 @@ void Check(const std::string &Name, std::int32_t Leaves, const std::vector<Step>
       Model.Depth[static_cast<std::size_t>(Leaf)] += Each.Cover ? 1 : -1;
     ASSERT_EQ(Tree->CoveredLength(), Model.CoveredLength()) << Name << ", after step " << Index;
     Runs Found;
-    Tree->ForEachCoveredRun([&](std::int32_t First, std::int32_t Last) { Found.push_back({First, Last}); });
+    Tree->ForEachCoveredRun([&](std::int32_t First, std::int32_t Last) {
+      Found.push_back({First, Last});
+    });
     ASSERT_EQ(Found, Model.CoveredRuns()) << Name << ", after step " << Index;
   }
 }
@@ -88,19 +91,35 @@ TEST(CoverTree, LayoutsWhoseStateCarriesFromStepToStep) {
   } Layouts[] = {
       {"one leaf", 1, {{true, 0, 1}, {true, 0, 1}, {false, 0, 1}, {false, 0, 1}}},
       {"nothing covered by an empty interval", 5, {{true, 2, 2}, {true, 0, 5}, {false, 0, 5}}},
-      {"all, then all again, then off one at a time", 13,
+      {"all, then all again, then off one at a time",
+       13,
        {{true, 0, 13}, {true, 0, 13}, {false, 0, 13}, {false, 0, 13}}},
-      {"inner left behind when the outer goes", 13,
+      {"inner left behind when the outer goes",
+       13,
        {{true, 0, 13}, {true, 3, 9}, {false, 0, 13}, {true, 0, 2}, {false, 3, 9}, {false, 0, 2}}},
-      {"neighbours meeting on a node boundary", 16,
+      {"neighbours meeting on a node boundary",
+       16,
        {{true, 0, 8}, {true, 8, 16}, {false, 0, 8}, {true, 4, 12}, {false, 8, 16}, {false, 4, 12}}},
-      {"one leaf short of the boundaries", 17,
-       {{true, 1, 7}, {true, 9, 15}, {true, 7, 9}, {false, 1, 7}, {true, 0, 17}, {false, 9, 15},
-        {false, 7, 9}, {false, 0, 17}}},
-      {"last leaf of an odd count", 33,
-       {{true, 32, 33}, {true, 31, 33}, {false, 32, 33}, {true, 0, 33}, {false, 31, 33},
+      {"one leaf short of the boundaries",
+       17,
+       {{true, 1, 7},
+        {true, 9, 15},
+        {true, 7, 9},
+        {false, 1, 7},
+        {true, 0, 17},
+        {false, 9, 15},
+        {false, 7, 9},
+        {false, 0, 17}}},
+      {"last leaf of an odd count",
+       33,
+       {{true, 32, 33},
+        {true, 31, 33},
+        {false, 32, 33},
+        {true, 0, 33},
+        {false, 31, 33},
         {false, 0, 33}}},
-      {"a node covered whole and by its children", 8,
+      {"a node covered whole and by its children",
+       8,
        {{true, 0, 4}, {true, 0, 2}, {true, 2, 4}, {false, 0, 4}, {false, 0, 2}, {false, 2, 4}}},
   };
   for (const Layout &Case : Layouts)
@@ -140,7 +159,8 @@ TEST(CoverTree, ResetForgetsTheLastUse) {
   Tree->Reset(Bounds.data(), 100);
   EXPECT_EQ(Tree->CoveredLength(), 0U);
   Tree->Cover(99, 100);
-  EXPECT_EQ(Tree->CoveredLength(), static_cast<std::uint32_t>(Bounds[100]) - static_cast<std::uint32_t>(Bounds[99]));
+  EXPECT_EQ(Tree->CoveredLength(),
+            static_cast<std::uint32_t>(Bounds[100]) - static_cast<std::uint32_t>(Bounds[99]));
   Tree->Reset(Bounds.data(), 37);
   Tree->Cover(0, 37);
   Tree->Uncover(0, 37);

@@ -49,8 +49,8 @@ std::vector<Order> Orders() {
       {"whole range", Wide},
       {"extremes", Made(MaxPoints,
                         [](std::int32_t I) {
-                          const std::int32_t Extremes[] = {INT_MAX, INT_MIN, 0, -1, INT_MIN + 1,
-                                                           INT_MAX - 1, 1};
+                          const std::int32_t Extremes[] = {INT_MAX,     INT_MIN,     0, -1,
+                                                           INT_MIN + 1, INT_MAX - 1, 1};
                           return Extremes[I % 7];
                         })},
       // Equal in the high digits, different in the low: the passes that would change nothing
@@ -73,7 +73,8 @@ TEST(SortSlotsByValue, SortsEveryOrderStablyByValue) {
     // By value, and equal values in the order of their slots.
     std::sort(Want.begin(), Want.end());
     for (std::int32_t Index = 0; Index < Count; ++Index)
-      ASSERT_EQ(Sorted[static_cast<std::size_t>(Index)], Want[static_cast<std::size_t>(Index)].second)
+      ASSERT_EQ(Sorted[static_cast<std::size_t>(Index)],
+                Want[static_cast<std::size_t>(Index)].second)
           << Case.Name << ", entry " << Index;
   }
 }
@@ -92,11 +93,13 @@ TEST(RankCorners, GivesEachCornerItsPlaceAmongTheDistinctValues) {
     std::sort(Distinct.begin(), Distinct.end());
     Distinct.erase(std::unique(Distinct.begin(), Distinct.end()), Distinct.end());
     for (const AxisTables *Ranked : {&Tables->X, &Tables->Y})
-      ASSERT_EQ(std::vector<std::int32_t>(Ranked->Distinct, Ranked->Distinct + Ranked->DistinctCount),
-                Distinct)
+      ASSERT_EQ(
+          std::vector<std::int32_t>(Ranked->Distinct, Ranked->Distinct + Ranked->DistinctCount),
+          Distinct)
           << Case.Name;
     for (std::int32_t Slot = 0; Slot < Count; ++Slot) {
-      ASSERT_EQ(Tables->Y.Distinct[Tables->Y.Rank[Slot]], Case.Values[static_cast<std::size_t>(Slot)])
+      ASSERT_EQ(Tables->Y.Distinct[Tables->Y.Rank[Slot]],
+                Case.Values[static_cast<std::size_t>(Slot)])
           << Case.Name << ", slot " << Slot;
       ASSERT_EQ(Tables->X.Distinct[Tables->X.Rank[Slot]],
                 Case.Values[static_cast<std::size_t>(Count - 1 - Slot)])

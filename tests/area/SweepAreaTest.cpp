@@ -40,23 +40,36 @@ TEST(SweepArea, LayoutsThatCarryStateAcrossTheSweep) {
       // Zero-size rectangles only add grid lines: 201 x values and 301 y values, so the last
       // three rectangles cut across many tree nodes and sweep stops at once.
       {"grid lines, then three over them",
-       Joined({Repeated(201, [](int I) { return Rectangle{I, 0, I, 0}; }),
-               Repeated(301, [](int J) { return Rectangle{0, J, 0, J}; }),
+       Joined({Repeated(201,
+                        [](int I) {
+                          return Rectangle{I, 0, I, 0};
+                        }),
+               Repeated(301,
+                        [](int J) {
+                          return Rectangle{0, J, 0, J};
+                        }),
                {{0, 70, 64, 131}, {0, 0, 63, 256}, {64, 0, 127, 256}}}),
        32317},
       {"one ends where the next begins, same rows", {{0, 0, 2, 5}, {2, 0, 4, 5}, {4, 0, 6, 5}}, 30},
       {"one ends where another begins, other rows", {{0, 0, 2, 5}, {2, 5, 4, 9}}, 18},
       {"corners given right to left and top to bottom", {{4, 4, 0, 0}, {6, 2, 2, 6}}, 28},
-      {"zero width among the others", {{0, 0, 4, 4}, {2, -9, 2, 9}, {2, 1, 6, 3}, {6, 0, 6, 0}}, 20},
+      {"zero width among the others",
+       {{0, 0, 4, 4}, {2, -9, 2, 9}, {2, 1, 6, 3}, {6, 0, 6, 0}},
+       20},
       {"zero height across the others", {{0, 0, 4, 4}, {-5, 2, 9, 2}, {1, 1, 3, 3}}, 16},
       {"an outer one ends while an inner one runs on", {{0, 0, 10, 10}, {2, 2, 12, 8}}, 112},
       {"the same rectangle opened three times", {{0, 0, 3, 3}, {0, 0, 3, 3}, {1, 1, 3, 3}}, 9},
-      {"rows meeting on a power of two", Repeated(64, [](int I) {
-         return Rectangle{I % 2 * 3, I * 4, I % 2 * 3 + 5, I * 4 + 4};
-       }), 0},
-      {"the whole plane", {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+      {"rows meeting on a power of two",
+       Repeated(64,
+                [](int I) {
+                  return Rectangle{I % 2 * 3, I * 4, I % 2 * 3 + 5, I * 4 + 4};
+                }),
+       0},
+      {"the whole plane",
+       {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
        std::uint64_t{0xFFFFFFFF} * 0xFFFFFFFF},
-      {"strips wider than 2^31", {{INT32_MIN, 0, INT32_MAX, 1}, {-5, -3, 5, 3}, {0, INT32_MIN, 1, INT32_MAX}},
+      {"strips wider than 2^31",
+       {{INT32_MIN, 0, INT32_MAX, 1}, {-5, -3, 5, 3}, {0, INT32_MIN, 1, INT32_MAX}},
        0},
   };
   for (const Layout &Case : Layouts) {

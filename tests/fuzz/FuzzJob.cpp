@@ -1,6 +1,6 @@
 // The fuzz target: the whole job on arbitrary bytes as the rectangle file, through the host
-// double, held to the reading rules by the reference model, to the area by the engine on the model's
-// rectangles and the cell-by-cell marking, and the explainer held to what the job did.
+// double, held to the reading rules by the reference model, to the area by the engine on the
+// model's rectangles and the cell-by-cell marking, and the explainer held to what the job did.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

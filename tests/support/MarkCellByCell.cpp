@@ -63,7 +63,8 @@ double CellByCellTests(const std::vector<Rectangle> &Rectangles) {
   double Tests = 0;
   for (const Rectangle &Each : Rectangles) {
     const Grid::Cells Span = Cut.CellsOf(Each);
-    Tests += static_cast<double>(Span.XHigh - Span.XLow) * static_cast<double>(Span.YHigh - Span.YLow);
+    Tests +=
+        static_cast<double>(Span.XHigh - Span.XLow) * static_cast<double>(Span.YHigh - Span.YLow);
   }
   return Tests;
 }

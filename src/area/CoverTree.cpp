@@ -18,7 +18,7 @@ void CoverTree::Reset(const std::int32_t *AxisBounds, std::int32_t LeafCount) {
   for (int Level = 0; Level <= Height; ++Level) {
     const std::int32_t First = Base >> Level;
     const std::int32_t Last = Leaves == 0 ? First | 1 : ((Base + Leaves - 1) >> Level) | 1;
-    const auto Nodes = static_cast<std::size_t>(Last - First + 1);
+    const std::size_t Nodes = static_cast<std::size_t>(Last) - static_cast<std::size_t>(First) + 1;
     std::memset(&Count[First], 0, Nodes * sizeof Count[0]);
     if (Level == 0)
       continue;

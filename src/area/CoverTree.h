@@ -62,9 +62,10 @@ private:
   // changed.
   bool Pull(std::int32_t Node, int Level) {
     const std::uint32_t Was = Covered[Node];
+    const std::int32_t Left = 2 * Node;
     Covered[Node] = Count[Node] > 0 ? Full[Node]
-                    : Level == 1    ? LeafCovered(2 * Node) + LeafCovered(2 * Node + 1)
-                                    : Covered[2 * Node] + Covered[2 * Node + 1];
+                    : Level == 1    ? LeafCovered(Left) + LeafCovered(Left + 1)
+                                    : Covered[Left] + Covered[Left + 1];
     return Covered[Node] != Was;
   }
 

@@ -68,6 +68,7 @@ TEST(SortSlotsByValue, SortsEveryOrderStablyByValue) {
     SortSlotsByValue(Case.Values.data(), Count, Sorted.data(), Scratch.data());
 
     std::vector<std::pair<std::int32_t, std::int32_t>> Want;
+    Want.reserve(Case.Values.size());
     for (std::int32_t Slot = 0; Slot < Count; ++Slot)
       Want.push_back({Case.Values[static_cast<std::size_t>(Slot)], Slot});
     // By value, and equal values in the order of their slots.

@@ -19,12 +19,13 @@ namespace {
 
 std::vector<Rectangle> Repeated(int Count, Rectangle (*Make)(int Index)) {
   std::vector<Rectangle> Made;
+  Made.reserve(static_cast<std::size_t>(Count));
   for (int Index = 0; Index < Count; ++Index)
     Made.push_back(Make(Index));
   return Made;
 }
 
-std::vector<Rectangle> Joined(std::vector<std::vector<Rectangle>> Parts) {
+std::vector<Rectangle> Joined(const std::vector<std::vector<Rectangle>> &Parts) {
   std::vector<Rectangle> All;
   for (const auto &Part : Parts)
     All.insert(All.end(), Part.begin(), Part.end());

@@ -12,7 +12,8 @@ namespace {
 // The job's side of the rectangle file's reading: each corner into the area's tables as it is
 // read, and a check at the end of each statement.
 struct JobReading {
-  void NumberRead(NumberRole, std::int32_t, const TokenRead &, std::int64_t) {}
+  // The job needs each number's value alone, never its token's bytes.
+  static constexpr bool WantsTokens = false;
   void LineSkipped(std::int32_t, std::int64_t, std::int64_t) {}
   bool Opened() {
     CheckIo();

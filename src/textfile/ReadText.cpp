@@ -2,9 +2,11 @@
 #include "textfile/RectangleFile.h"
 #include "textfile/TextFile.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "common/Compiler.h"
+#include "textfile/ScanNumber.h"
 
 void OpenForReading(TextFile &File) {
   File.BufferEnd = 0;
@@ -87,6 +89,26 @@ bool SkipSeparators(TextFile &File) {
   }
 }
 
+// Takes the token at the read position, which SkipSeparators has found, into Bytes and gives
+// its length. Byte for byte what NextChar would hand out, only without a call for each byte
+// that is in the buffer already: the host is asked when the buffer runs out, as NextChar asks.
+static std::int32_t TakeToken(TextFile &File, char *Bytes) {
+  std::int32_t Length = 0;
+  for (;;) {
+    const std::int32_t Start = File.BufferPos;
+    const std::int32_t End = std::min(File.BufferEnd, Start + MaxTokenLength - Length);
+    std::int32_t Position = Start;
+    // The separator, a byte 26 among them, stays unread: SkipLine still has to see the line
+    // feed that ends this line, and the end once met is met again.
+    while (Position < End && !IsSeparator(File.Buffer[Position]))
+      Bytes[Length++] = static_cast<char>(File.Buffer[Position++]);
+    File.BufferPos = Position;
+    // A token of the full length ends without a look at the byte after it.
+    if (Position < File.BufferEnd || Length == MaxTokenLength || !Refill(File))
+      return Length;
+  }
+}
+
 std::int32_t ReadNumber(TextFile &File, TokenRead &Token) {
   Token.Length = 0;
   if (!SkipSeparators(File)) {
@@ -96,18 +118,7 @@ std::int32_t ReadNumber(TextFile &File, TokenRead &Token) {
     return 0;
   }
   Token.Start = ReadOffset(File);
-  std::int32_t Length = 0;
-  while (Length < MaxTokenLength) {
-    int Byte = NextChar(File);
-    if (Byte == EndOfFile)
-      break;
-    if (IsSeparator(static_cast<std::uint8_t>(Byte))) {
-      // Leave the separator unread so that SkipLine still sees the line feed that ends this line.
-      LeaveUnread(File);
-      break;
-    }
-    Token.Bytes[Length++] = static_cast<char>(Byte);
-  }
+  const std::int32_t Length = TakeToken(File, Token.Bytes);
   Token.Bytes[Length] = '\0';
   Token.Length = Length;
   Token.Converted = ConvertToken(Token.Bytes, Length);
@@ -118,15 +129,68 @@ std::int32_t ReadNumber(TextFile &File, TokenRead &Token) {
   return Token.Converted.Value;
 }
 
+// The token's bytes are gathered first where the buffer may end inside it, since the scan
+// looks at its bytes in place; the bytes in hand end in a NUL, a separator to the scan.
+TALDEVON_NOINLINE static std::int32_t ReadNumberByBytes(TextFile &File) {
+  if (!SkipSeparators(File))
+    return 0;
+  // Cleared, since the scan reads past the token's end.
+  char Bytes[MaxTokenLength + 1] = {};
+  const std::int32_t Length = TakeToken(File, Bytes);
+  const ScannedNumber Scanned = ScanNumber(reinterpret_cast<const std::uint8_t *>(Bytes));
+  if (Scanned.Length != 0)
+    return Scanned.Value;
+  const ConvertedToken Converted = ConvertToken(Bytes, Length);
+  if (!Converted.Valid) {
+    IoStatus = InvalidNumberError;
+    return 0;
+  }
+  return Converted.Value;
+}
+
 std::int32_t ReadNumber(TextFile &File) {
-  TokenRead Token;
-  return ReadNumber(File, Token);
+  if (File.Mode == FileMode::Reading) {
+    std::int32_t Position = File.BufferPos;
+    // Separators are skipped here only while a whole scan's reach follows them, so that the
+    // scan need not look for the buffer's end; nearer the end they are left to SkipSeparators.
+    const std::int32_t Last = File.BufferEnd - ScanReach;
+    for (; Position <= Last; ++Position) {
+      const std::uint8_t Byte = File.Buffer[Position];
+      if (!IsSeparator(Byte)) {
+        const ScannedNumber Scanned = ScanNumber(File.Buffer + Position);
+        if (Scanned.Length == 0)
+          break;
+        File.BufferPos = Position + Scanned.Length;
+        return Scanned.Value;
+      }
+      if (Byte == EndOfFileMark)
+        break;
+    }
+    File.BufferPos = Position;
+  }
+  return ReadNumberByBytes(File);
 }
 
 void SkipLine(TextFile &File) {
+  if (File.Mode != FileMode::Reading)
+    return;
   for (;;) {
-    int Byte = NextChar(File);
-    if (Byte == EndOfFile || Byte == LineFeed)
+    std::int32_t Position = File.BufferPos;
+    const std::int32_t End = File.BufferEnd;
+    while (Position < End) {
+      const std::uint8_t Byte = File.Buffer[Position];
+      if (Byte == EndOfFileMark) {
+        File.BufferPos = Position;
+        return;
+      }
+      ++Position;
+      if (Byte == LineFeed) {
+        File.BufferPos = Position;
+        return;
+      }
+    }
+    File.BufferPos = Position;
+    if (!Refill(File))
       return;
   }
 }

@@ -22,9 +22,13 @@ TALDEVON_NOINLINE void RefuseCountAbove(std::int32_t Count, std::int32_t Capacit
 // What a reader of the rectangle file supplies. The job's calls compile to nothing but its
 // checks; the explainer's watch.
 //
+//   static constexpr bool WantsTokens = false;
+//       optional: a reader that says so is handed no token, and its numbers are read by the
+//       ReadNumber that keeps no token's bytes. Without it, a reader is handed every token.
 //   void NumberRead(NumberRole Role, std::int32_t Rectangle, const TokenRead &Token,
 //                   std::int64_t End);
-//       after each ReadNumber: the token it took, converted once, and the read offset after it.
+//       after each ReadNumber, for a reader that wants tokens: the token it took, converted
+//       once, and the read offset after it.
 //   void LineSkipped(std::int32_t Rectangle, std::int64_t Start, std::int64_t End);
 //       after each SkipLine: Rectangle 0 after the count, k after rectangle k's numbers.
 //   void CornerRead(std::int32_t Corner, std::int32_t X, std::int32_t Y);
@@ -35,6 +39,13 @@ TALDEVON_NOINLINE void RefuseCountAbove(std::int32_t Count, std::int32_t Capacit
 //       job's never return false, since a failed check ends the process.
 //   void Closing(TextFile &File);
 //       after the last rectangle, before the close: the file is still open.
+template <typename Reader> constexpr bool WantsTokens() {
+  if constexpr (requires { Reader::WantsTokens; })
+    return Reader::WantsTokens;
+  else
+    return true;
+}
+
 template <typename Reader> class RectangleFileReading {
 public:
   RectangleFileReading(TextFile &Text, Reader &Statements) : File(Text), Each(Statements) {}
@@ -73,10 +84,14 @@ private:
   Reader &Each;
 
   std::int32_t Number(NumberRole Role, std::int32_t Rectangle) {
-    TokenRead Token;
-    const std::int32_t Value = ReadNumber(File, Token);
-    Each.NumberRead(Role, Rectangle, Token, ReadOffset(File));
-    return Value;
+    if constexpr (WantsTokens<Reader>()) {
+      TokenRead Token;
+      const std::int32_t Value = ReadNumber(File, Token);
+      Each.NumberRead(Role, Rectangle, Token, ReadOffset(File));
+      return Value;
+    } else {
+      return ReadNumber(File);
+    }
   }
 
   void Skip(std::int32_t Rectangle) {

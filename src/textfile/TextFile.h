@@ -65,6 +65,8 @@ std::int32_t ReadPastTextFile(TextFile &File, std::uint8_t *Buffer, std::int32_t
                               std::int32_t *Got);
 int NextChar(TextFile &File);        // a byte 0..255, or EndOfFile
 bool SkipSeparators(TextFile &File); // true when a token follows
+// The next number's value, with no token kept: the bytes taken and the failure recorded are
+// ReadNumber(File, Token)'s, and so is the value.
 std::int32_t ReadNumber(TextFile &File);
 void SkipLine(TextFile &File);
 

@@ -171,9 +171,11 @@ struct ReadingTrace {
 // A number, the rest of its line skipped, then three numbers: read by value alone, as the job
 // reads, or with each token, as the explainer reads. A host double of its own for each reading,
 // since the double's log of calls grows with every read.
-ReadingTrace ReadFourNumbers(const std::string &Bytes, std::int32_t ReadLimit, bool WithTokens) {
+ReadingTrace ReadFourNumbers(const std::string &Bytes, std::int32_t ReadLimit,
+                             const std::vector<HostFault> &Faults, bool WithTokens) {
   FakeHost Fake;
   Fake.ReadLimit = ReadLimit;
+  Fake.Faults = Faults;
   Fake.Files["in"] = Bytes;
   ResetTextFileState();
   TextFile File{};
@@ -202,6 +204,7 @@ ReadingTrace ReadFourNumbers(const std::string &Bytes, std::int32_t ReadLimit, b
 // buffer's start and from well inside it to past its end, through reads of every size, read
 // both ways: the values and failures are the reference model's, the value alone moves through
 // the file and asks the host as the token path does, and the token path keeps the token whole.
+// Where the second read fails, a token across the buffer's end ends there, both ways alike.
 TEST(ReadNumber, ReadsAlikeWithAndWithoutTheTokenWhereverTheTokenStands) {
   std::vector<std::string> Tokens;
   for (const samples::TokenCase &Case : samples::TokenCases)
@@ -221,14 +224,27 @@ TEST(ReadNumber, ReadsAlikeWithAndWithoutTheTokenWhereverTheTokenStands) {
   const struct {
     std::int32_t ReadLimit;
     std::vector<std::int32_t> Pads;
-  } Ways[] = {{TextBufferSize, Pads}, {13, Pads}, {1, {0}}};
+    std::vector<HostFault> Faults;
+  } Ways[] = {{TextBufferSize, Pads, {}},
+              {13, Pads, {}},
+              {1, {0}, {}},
+              {TextBufferSize, Pads, {{HostCall::ReadBytes, 2, 9}}}};
   for (const std::string &Token : Tokens)
-    for (const auto &[ReadLimit, Placed] : Ways)
+    for (const auto &[ReadLimit, Placed, Faults] : Ways)
       for (std::int32_t Pad : Placed) {
         const std::string Bytes = std::string(static_cast<std::size_t>(Pad), ' ') + Token +
                                   "\n-5 " + Token + "\x1A 123456789 987654321";
         const std::string Shown = "token \"" + Token + "\" after " + std::to_string(Pad) +
-                                  " blanks, reads of " + std::to_string(ReadLimit);
+                                  " blanks, reads of " + std::to_string(ReadLimit) +
+                                  (Faults.empty() ? "" : ", the second failing");
+        const ReadingTrace ByValue = ReadFourNumbers(Bytes, ReadLimit, Faults, false);
+        const ReadingTrace ByToken = ReadFourNumbers(Bytes, ReadLimit, Faults, true);
+        ASSERT_EQ(ByValue.Values, ByToken.Values) << Shown;
+        ASSERT_EQ(ByValue.Failures, ByToken.Failures) << Shown;
+        ASSERT_EQ(ByValue.Offsets, ByToken.Offsets) << Shown;
+        ASSERT_EQ(ByValue.Reads, ByToken.Reads) << Shown;
+        if (!Faults.empty())
+          continue;
 
         reference::Reader Model(Bytes);
         std::vector<std::int32_t> Values;
@@ -243,14 +259,8 @@ TEST(ReadNumber, ReadsAlikeWithAndWithoutTheTokenWhereverTheTokenStands) {
           Failures.push_back(Failure);
         }
 
-        const ReadingTrace ByValue = ReadFourNumbers(Bytes, ReadLimit, false);
-        const ReadingTrace ByToken = ReadFourNumbers(Bytes, ReadLimit, true);
         ASSERT_EQ(ByValue.Values, Values) << Shown;
         ASSERT_EQ(ByValue.Failures, Failures) << Shown;
-        ASSERT_EQ(ByToken.Values, Values) << Shown;
-        ASSERT_EQ(ByToken.Failures, Failures) << Shown;
-        ASSERT_EQ(ByValue.Offsets, ByToken.Offsets) << Shown;
-        ASSERT_EQ(ByValue.Reads, ByToken.Reads) << Shown;
         ASSERT_EQ(ByToken.Tokens[0], Token.substr(0, MaxTokenLength)) << Shown;
         ASSERT_EQ(ByToken.Starts[0], Pad) << Shown;
       }

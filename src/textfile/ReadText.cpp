@@ -3,7 +3,7 @@
 #include "textfile/TextFile.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstring>
 
 #include "common/Compiler.h"
 #include "textfile/ScanNumber.h"
@@ -23,7 +23,7 @@ void OpenForReading(TextFile &File) {
 
 // Fills the buffer with the file's next bytes; false when there are none to hand out, the
 // read having failed or met the end. Out of line on purpose: it runs once in 128 bytes, and
-// NextChar without it stays small enough to be inlined where bytes are taken.
+// the loops over the bytes in the buffer stay small without it.
 TALDEVON_NOINLINE static bool Refill(TextFile &File) {
   // The bytes of the buffer now lie behind the read position for good.
   File.BufferStart += File.BufferEnd;
@@ -46,23 +46,6 @@ TALDEVON_NOINLINE static bool Refill(TextFile &File) {
   return true;
 }
 
-int NextChar(TextFile &File) {
-  if (File.Mode != FileMode::Reading)
-    return EndOfFile;
-  for (;;) {
-    if (File.BufferPos < File.BufferEnd) {
-      std::uint8_t Byte = File.Buffer[File.BufferPos];
-      // The mark stays unread, so the end once met is met again without touching the file.
-      if (Byte == EndOfFileMark)
-        return EndOfFile;
-      ++File.BufferPos;
-      return Byte;
-    }
-    if (!Refill(File))
-      return EndOfFile;
-  }
-}
-
 std::int32_t ReadPastTextFile(TextFile &File, std::uint8_t *Buffer, std::int32_t Count,
                               std::int32_t *Got) {
   *Got = 0;
@@ -71,29 +54,29 @@ std::int32_t ReadPastTextFile(TextFile &File, std::uint8_t *Buffer, std::int32_t
   return Host->ReadBytes(File.Handle, Buffer, Count, Got);
 }
 
-// Moves the read position back over the byte NextChar just gave; it is still in the buffer.
-static void LeaveUnread(TextFile &File) {
-  assert(File.BufferPos > 0 && "only the byte just taken can be left unread");
-  --File.BufferPos;
-}
-
 bool SkipSeparators(TextFile &File) {
+  if (File.Mode != FileMode::Reading)
+    return false;
   for (;;) {
-    int Byte = NextChar(File);
-    if (Byte == EndOfFile)
+    std::int32_t Position = File.BufferPos;
+    const std::int32_t End = File.BufferEnd;
+    while (Position < End && IsSeparator(File.Buffer[Position]) &&
+           File.Buffer[Position] != EndOfFileMark)
+      ++Position;
+    File.BufferPos = Position;
+    // The mark stays unread, so the end once met is met again without touching the file.
+    if (Position < End)
+      return File.Buffer[Position] != EndOfFileMark;
+    if (!Refill(File))
       return false;
-    if (!IsSeparator(static_cast<std::uint8_t>(Byte))) {
-      LeaveUnread(File);
-      return true;
-    }
   }
 }
 
-// Takes the token at the read position, which SkipSeparators has found, into Bytes and gives
-// its length. Byte for byte what NextChar would hand out, only without a call for each byte
-// that is in the buffer already: the host is asked when the buffer runs out, as NextChar asks.
-static std::int32_t TakeToken(TextFile &File, char *Bytes) {
-  std::int32_t Length = 0;
+// Takes the token at the read position, which SkipSeparators has found, into Bytes after the
+// Length bytes of it already there, and gives its length. The host is asked for more only when
+// the buffer runs out inside the token, and a failed or empty read ends the token where it
+// stands.
+static std::int32_t TakeToken(TextFile &File, char *Bytes, std::int32_t Length) {
   for (;;) {
     const std::int32_t Start = File.BufferPos;
     const std::int32_t End = std::min(File.BufferEnd, Start + MaxTokenLength - Length);
@@ -118,7 +101,7 @@ std::int32_t ReadNumber(TextFile &File, TokenRead &Token) {
     return 0;
   }
   Token.Start = ReadOffset(File);
-  const std::int32_t Length = TakeToken(File, Token.Bytes);
+  const std::int32_t Length = TakeToken(File, Token.Bytes, 0);
   Token.Bytes[Length] = '\0';
   Token.Length = Length;
   Token.Converted = ConvertToken(Token.Bytes, Length);
@@ -129,14 +112,10 @@ std::int32_t ReadNumber(TextFile &File, TokenRead &Token) {
   return Token.Converted.Value;
 }
 
-// The token's bytes are gathered first where the buffer may end inside it, since the scan
-// looks at its bytes in place; the bytes in hand end in a NUL, a separator to the scan.
-TALDEVON_NOINLINE static std::int32_t ReadNumberByBytes(TextFile &File) {
-  if (!SkipSeparators(File))
-    return 0;
-  // Cleared, since the scan reads past the token's end.
-  char Bytes[MaxTokenLength + 1] = {};
-  const std::int32_t Length = TakeToken(File, Bytes);
+// The value of the token in Bytes, which ends in a NUL, a separator to the scan, and is cleared
+// beyond it, since the scan reads past a token's end; the failure as ReadNumber(File, Token)
+// records it.
+static std::int32_t ValueOfToken(const char *Bytes, std::int32_t Length) {
   const ScannedNumber Scanned = ScanNumber(reinterpret_cast<const std::uint8_t *>(Bytes));
   if (Scanned.Length != 0)
     return Scanned.Value;
@@ -148,15 +127,61 @@ TALDEVON_NOINLINE static std::int32_t ReadNumberByBytes(TextFile &File) {
   return Converted.Value;
 }
 
+// The general way, for a token of a form the scan leaves and wherever the buffer is too short
+// for a scan: its bytes gathered first, then converted.
+TALDEVON_NOINLINE static std::int32_t ReadNumberByBytes(TextFile &File) {
+  if (!SkipSeparators(File))
+    return 0;
+  char Bytes[MaxTokenLength + 1] = {};
+  return ValueOfToken(Bytes, TakeToken(File, Bytes, 0));
+}
+
+// A token that starts at Position, among the buffer's last ScanReach bytes. Where it runs on to
+// the buffer's end, as most such tokens do, the buffer's last bytes are set before the next
+// buffer's first, so that the scan still takes it in one pass.
+TALDEVON_NOINLINE static std::int32_t ReadNumberAcross(TextFile &File, std::int32_t Position) {
+  const std::int32_t End = File.BufferEnd;
+  for (std::int32_t Index = Position + 1; Index < End; ++Index)
+    if (IsSeparator(File.Buffer[Index])) {
+      // It ends here, and the next buffer must not be read for it.
+      File.BufferPos = Position;
+      return ReadNumberByBytes(File);
+    }
+  std::uint8_t Joined[2 * ScanReach];
+  std::memcpy(Joined, File.Buffer + End - ScanReach, ScanReach);
+  const std::uint8_t *Token = Joined + (Position - (End - ScanReach));
+  const std::int32_t Tail = End - Position;
+  File.BufferPos = End;
+  const bool More = Refill(File);
+  if (More && File.BufferEnd >= ScanReach) {
+    std::memcpy(Joined + ScanReach, File.Buffer, ScanReach);
+    const ScannedNumber Scanned = ScanNumber(Token);
+    if (Scanned.Length != 0) {
+      File.BufferPos = Scanned.Length - Tail;
+      return Scanned.Value;
+    }
+  }
+  // A short read, or a token the scan leaves: the rest of it is taken byte by byte.
+  char Bytes[MaxTokenLength + 1] = {};
+  std::memcpy(Bytes, Token, static_cast<std::size_t>(Tail));
+  return ValueOfToken(Bytes, More ? TakeToken(File, Bytes, Tail) : Tail);
+}
+
 std::int32_t ReadNumber(TextFile &File) {
   if (File.Mode == FileMode::Reading) {
     std::int32_t Position = File.BufferPos;
-    // Separators are skipped here only while a whole scan's reach follows them, so that the
-    // scan need not look for the buffer's end; nearer the end they are left to SkipSeparators.
-    const std::int32_t Last = File.BufferEnd - ScanReach;
-    for (; Position <= Last; ++Position) {
+    const std::int32_t End = File.BufferEnd;
+    // Where a token may start with a whole scan's reach after it in the buffer, so that the
+    // scan need not look for the buffer's end.
+    const std::int32_t Last = End - ScanReach;
+    for (; Position < End; ++Position) {
       const std::uint8_t Byte = File.Buffer[Position];
       if (!IsSeparator(Byte)) {
+        if (Position > Last) {
+          if (Last < 0)
+            break;
+          return ReadNumberAcross(File, Position);
+        }
         const ScannedNumber Scanned = ScanNumber(File.Buffer + Position);
         if (Scanned.Length == 0)
           break;

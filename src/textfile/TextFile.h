@@ -10,7 +10,6 @@ constexpr std::int32_t TextBufferSize = 128;
 constexpr std::int32_t MaxTokenLength = 32;
 constexpr std::uint8_t EndOfFileMark = 26;
 constexpr std::uint8_t LineFeed = 10;
-constexpr int EndOfFile = -1;
 
 // What parts tokens: the blank and every control byte, so that tabs, carriage returns and form
 // feeds part numbers as blanks do. Every byte above 32, 127 and up included, belongs to a token.
@@ -63,7 +62,6 @@ inline std::int64_t ReadOffset(const TextFile &File) { return File.BufferStart +
 // leaving the text file as it is: for a reader that wants what the job leaves unread.
 std::int32_t ReadPastTextFile(TextFile &File, std::uint8_t *Buffer, std::int32_t Count,
                               std::int32_t *Got);
-int NextChar(TextFile &File);        // a byte 0..255, or EndOfFile
 bool SkipSeparators(TextFile &File); // true when a token follows
 // The next number's value, with no token kept: the bytes taken and the failure recorded are
 // ReadNumber(File, Token)'s, and so is the value.

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/ReferenceModel.h"
 #include "support/FakeHost.h"
 #include "support/JobRunner.h"
 #include "textfile/TextFile.h"
+#include "textfile/TokenSamples.h"
 
 namespace {
 
@@ -150,6 +155,115 @@ TEST_F(ReadText, InvalidTokenSets106AndReadingGoesOn) {
   ReadNumber(File);
   EXPECT_EQ(IoStatus, InvalidNumberError);
   EXPECT_EQ(ReadNumber(File), 34);
+}
+
+// What one way of reading made of a file: each number's value, the failure recorded after it
+// and the offset it left, the tokens where they were kept, and the host's reads.
+struct ReadingTrace {
+  std::vector<std::int32_t> Values;
+  std::vector<std::int32_t> Failures;
+  std::vector<std::int64_t> Offsets;
+  std::vector<std::string> Tokens;
+  std::vector<std::int64_t> Starts;
+  int Reads = 0;
+};
+
+// A number, the rest of its line skipped, then three numbers: read by value alone, as the job
+// reads, or with each token, as the explainer reads. A host double of its own for each reading,
+// since the double's log of calls grows with every read.
+ReadingTrace ReadFourNumbers(const std::string &Bytes, std::int32_t ReadLimit,
+                             const std::vector<HostFault> &Faults, bool WithTokens) {
+  FakeHost Fake;
+  Fake.ReadLimit = ReadLimit;
+  Fake.Faults = Faults;
+  Fake.Files["in"] = Bytes;
+  ResetTextFileState();
+  TextFile File{};
+  BindName(File, "in");
+  OpenForReading(File);
+  ReadingTrace Trace;
+  for (int Step = 0; Step < 4; ++Step) {
+    if (Step == 1)
+      SkipLine(File);
+    if (WithTokens) {
+      TokenRead Token{};
+      Trace.Values.push_back(ReadNumber(File, Token));
+      Trace.Tokens.emplace_back(Token.Bytes, static_cast<std::size_t>(Token.Length));
+      Trace.Starts.push_back(Token.Start);
+    } else {
+      Trace.Values.push_back(ReadNumber(File));
+    }
+    Trace.Failures.push_back(IoStatus);
+    Trace.Offsets.push_back(ReadOffset(File));
+  }
+  Trace.Reads = Fake.CountOf(HostCall::ReadBytes);
+  return Trace;
+}
+
+// Each token of the table, random ones and runs longer than a token, at every place from the
+// buffer's start and from well inside it to past its end, through reads of every size, read
+// both ways: the values and failures are the reference model's, the value alone moves through
+// the file and asks the host as the token path does, and the token path keeps the token whole.
+// Where the second read fails, a token across the buffer's end ends there, both ways alike.
+TEST(ReadNumber, ReadsAlikeWithAndWithoutTheTokenWhereverTheTokenStands) {
+  std::vector<std::string> Tokens;
+  for (const samples::TokenCase &Case : samples::TokenCases)
+    if (*Case.Token != '\0')
+      Tokens.emplace_back(Case.Token);
+  std::mt19937 Random(20240613);
+  while (Tokens.size() < 300)
+    if (std::string Token = samples::RandomToken(Random); !Token.empty())
+      Tokens.push_back(Token);
+  Tokens.push_back(std::string(40, '7'));
+  Tokens.push_back("$" + std::string(34, '0') + "1F");
+
+  std::vector<std::int32_t> Pads = {0, 1, 2, 3};
+  for (std::int32_t Pad = TextBufferSize - 16; Pad <= TextBufferSize + 1; ++Pad)
+    Pads.push_back(Pad);
+  // Reads of a byte each put every token across a buffer's end, wherever it stands.
+  const struct {
+    std::int32_t ReadLimit;
+    std::vector<std::int32_t> Pads;
+    std::vector<HostFault> Faults;
+  } Ways[] = {{TextBufferSize, Pads, {}},
+              {13, Pads, {}},
+              {1, {0}, {}},
+              {TextBufferSize, Pads, {{HostCall::ReadBytes, 2, 9}}}};
+  for (const std::string &Token : Tokens)
+    for (const auto &[ReadLimit, Placed, Faults] : Ways)
+      for (std::int32_t Pad : Placed) {
+        const std::string Bytes = std::string(static_cast<std::size_t>(Pad), ' ') + Token +
+                                  "\n-5 " + Token + "\x1A 123456789 987654321";
+        const std::string Shown = "token \"" + Token + "\" after " + std::to_string(Pad) +
+                                  " blanks, reads of " + std::to_string(ReadLimit) +
+                                  (Faults.empty() ? "" : ", the second failing");
+        const ReadingTrace ByValue = ReadFourNumbers(Bytes, ReadLimit, Faults, false);
+        const ReadingTrace ByToken = ReadFourNumbers(Bytes, ReadLimit, Faults, true);
+        ASSERT_EQ(ByValue.Values, ByToken.Values) << Shown;
+        ASSERT_EQ(ByValue.Failures, ByToken.Failures) << Shown;
+        ASSERT_EQ(ByValue.Offsets, ByToken.Offsets) << Shown;
+        ASSERT_EQ(ByValue.Reads, ByToken.Reads) << Shown;
+        if (!Faults.empty())
+          continue;
+
+        reference::Reader Model(Bytes);
+        std::vector<std::int32_t> Values;
+        std::vector<std::int32_t> Failures;
+        std::int32_t Failure = 0;
+        for (int Step = 0; Step < 4; ++Step) {
+          if (Step == 1)
+            Model.SkipLine();
+          const std::optional<std::int32_t> Value = Model.Number();
+          Failure = Value ? Failure : InvalidNumberError;
+          Values.push_back(Value.value_or(0));
+          Failures.push_back(Failure);
+        }
+
+        ASSERT_EQ(ByValue.Values, Values) << Shown;
+        ASSERT_EQ(ByValue.Failures, Failures) << Shown;
+        ASSERT_EQ(ByToken.Tokens[0], Token.substr(0, MaxTokenLength)) << Shown;
+        ASSERT_EQ(ByToken.Starts[0], Pad) << Shown;
+      }
 }
 
 TEST_F(ReadText, MissingFileLeavesTheHostCodeAndAClosedFile) {

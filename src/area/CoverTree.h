@@ -16,6 +16,7 @@ constexpr std::int32_t MinBase = 2;
 // children are 2n and 2n + 1 and a node's leaves are a power of two aligned.
 constexpr std::int32_t MaxBase = 32768;
 static_assert(MaxBase >= MaxLeaves && MaxBase / 2 < MaxLeaves, "the least power of two that fits");
+static_assert(MaxAreaRectangles <= INT16_MAX, "a count fits 16 bits");
 
 // Trivial on purpose: the job keeps it in storage it shares with the sort's tables (Reset
 // starts it), and no constructor may run over those.
@@ -29,6 +30,10 @@ public:
   // 0 <= First <= Last <= Leaves. Uncover takes back an earlier Cover of the same leaves.
   void Cover(std::int32_t First, std::int32_t Last) { Change(First, Last, 1); }
   void Uncover(std::int32_t First, std::int32_t Last) { Change(First, Last, -1); }
+  // By intervals more over those leaves at once, or fewer where By is negative; no leaf's count
+  // goes below zero or above MaxCount.
+  void Change(std::int32_t First, std::int32_t Last, std::int16_t By);
+  static constexpr std::int32_t MaxCount = 10000;
 
   // The length covered by at least one interval: below 2^32, as the axis is.
   std::uint32_t CoveredLength() const { return Covered[1]; }
@@ -43,8 +48,6 @@ public:
   }
 
 private:
-  void Change(std::int32_t First, std::int32_t Last, std::int16_t By);
-
   // A leaf's length, and how much of it is covered: kept for leaves in no table of their own,
   // which halves the tree's lengths. A leaf past the last is never covered.
   std::uint32_t LeafLength(std::int32_t Leaf) const {
@@ -95,7 +98,7 @@ private:
   std::int32_t Leaves;
   std::int32_t Base;
   int Height; // the root's level; leaves are level 0
-  // How many intervals cover all of the node: at most one per rectangle, 10000, so 16 bits.
+  // How many intervals cover all of the node: at most one per rectangle, so 16 bits.
   std::int16_t Count[2 * MaxBase];
   // Inner nodes 1..Base-1 alone: the length covered, and the length of the leaves that exist.
   std::uint32_t Covered[MaxBase];

@@ -71,31 +71,43 @@ CoverSweep::CoverSweep(AreaTables &Ranked, std::int32_t Rectangles, Axis TreeAxi
   Tree->Reset(Across.Distinct, Across.DistinctCount > 0 ? Across.DistinctCount - 1 : 0);
 }
 
+// Corners at one position that open or close the same span across come as one change, so that
+// rectangles repeated many times cost one update a position, not one each.
 bool CoverSweep::Advance() {
   if (Next == Points)
     return false;
   Rank = Sweep.Rank[Order[Next]];
-  do
-    TakeCorner(Order[Next++]);
-  while (Next < Points && Sweep.Rank[Order[Next]] == Rank);
+  Span Pending{0, 0, 0};
+  do {
+    const Span Each = SpanOf(Order[Next++]);
+    if (Each.Low == Pending.Low && Each.High == Pending.High) {
+      Pending.By = static_cast<std::int16_t>(Pending.By + Each.By);
+      continue;
+    }
+    Apply(Pending);
+    Pending = Each;
+  } while (Next < Points && Sweep.Rank[Order[Next]] == Rank);
+  Apply(Pending);
   return true;
 }
 
 // The corner of a rectangle that comes first along the sweep opens its span across, the other
 // closes it; a rectangle of no width along the sweep or none across covers nothing.
-void CoverSweep::TakeCorner(std::int32_t Slot) {
+CoverSweep::Span CoverSweep::SpanOf(std::int32_t Slot) const {
   const std::int32_t Here = Sweep.Rank[Slot];
   const std::int32_t There = Sweep.Rank[Slot ^ 1];
   std::int32_t Low = Across.Rank[Slot];
   std::int32_t High = Across.Rank[Slot ^ 1];
   if (Here == There || Low == High)
-    return;
+    return {0, 0, 0};
   if (High < Low)
     std::swap(Low, High);
-  if (Here < There)
-    Tree->Cover(Low, High);
-  else
-    Tree->Uncover(Low, High);
+  return {Low, High, static_cast<std::int16_t>(Here < There ? 1 : -1)};
+}
+
+void CoverSweep::Apply(const Span &Change) {
+  if (Change.By != 0)
+    Tree->Change(Change.Low, Change.High, Change.By);
 }
 
 std::uint64_t SweepUnionArea(AreaTables &Ranked, std::int32_t Rectangles, Axis TreeAxis) {

@@ -77,7 +77,13 @@ public:
   const CoverTree &Covering() const { return *Tree; }
 
 private:
-  void TakeCorner(std::int32_t Slot);
+  // A change of the tree: By spans more (or fewer) over Low..High-1.
+  struct Span {
+    std::int32_t Low, High;
+    std::int16_t By;
+  };
+  Span SpanOf(std::int32_t Slot) const;
+  void Apply(const Span &Change);
 
   const std::uint16_t *Order;
   const AxisTables &Sweep;

@@ -56,7 +56,7 @@ std::vector<std::int32_t> BoundsFor(std::int32_t Leaves) {
 }
 
 struct Step {
-  bool Cover;
+  std::int16_t By; // intervals more over First..Last-1, or fewer
   std::int32_t First, Last;
 };
 
@@ -68,12 +68,14 @@ void Check(const std::string &Name, std::int32_t Leaves, const std::vector<Step>
   ASSERT_EQ(Tree->CoveredLength(), 0U) << Name;
   for (std::size_t Index = 0; Index < Steps.size(); ++Index) {
     const Step &Each = Steps[Index];
-    if (Each.Cover)
+    if (Each.By == 1)
       Tree->Cover(Each.First, Each.Last);
-    else
+    else if (Each.By == -1)
       Tree->Uncover(Each.First, Each.Last);
+    else
+      Tree->Change(Each.First, Each.Last, Each.By);
     for (std::int32_t Leaf = Each.First; Leaf < Each.Last; ++Leaf)
-      Model.Depth[static_cast<std::size_t>(Leaf)] += Each.Cover ? 1 : -1;
+      Model.Depth[static_cast<std::size_t>(Leaf)] += Each.By;
     ASSERT_EQ(Tree->CoveredLength(), Model.CoveredLength()) << Name << ", after step " << Index;
     Runs Found;
     Tree->ForEachCoveredRun([&](std::int32_t First, std::int32_t Last) {
@@ -89,38 +91,33 @@ TEST(CoverTree, LayoutsWhoseStateCarriesFromStepToStep) {
     std::int32_t Leaves;
     std::vector<Step> Steps;
   } Layouts[] = {
-      {"one leaf", 1, {{true, 0, 1}, {true, 0, 1}, {false, 0, 1}, {false, 0, 1}}},
-      {"nothing covered by an empty interval", 5, {{true, 2, 2}, {true, 0, 5}, {false, 0, 5}}},
+      {"one leaf", 1, {{1, 0, 1}, {1, 0, 1}, {-1, 0, 1}, {-1, 0, 1}}},
+      {"nothing covered by an empty interval", 5, {{1, 2, 2}, {1, 0, 5}, {-1, 0, 5}}},
       {"all, then all again, then off one at a time",
        13,
-       {{true, 0, 13}, {true, 0, 13}, {false, 0, 13}, {false, 0, 13}}},
+       {{1, 0, 13}, {1, 0, 13}, {-1, 0, 13}, {-1, 0, 13}}},
       {"inner left behind when the outer goes",
        13,
-       {{true, 0, 13}, {true, 3, 9}, {false, 0, 13}, {true, 0, 2}, {false, 3, 9}, {false, 0, 2}}},
+       {{1, 0, 13}, {1, 3, 9}, {-1, 0, 13}, {1, 0, 2}, {-1, 3, 9}, {-1, 0, 2}}},
       {"neighbours meeting on a node boundary",
        16,
-       {{true, 0, 8}, {true, 8, 16}, {false, 0, 8}, {true, 4, 12}, {false, 8, 16}, {false, 4, 12}}},
+       {{1, 0, 8}, {1, 8, 16}, {-1, 0, 8}, {1, 4, 12}, {-1, 8, 16}, {-1, 4, 12}}},
       {"one leaf short of the boundaries",
        17,
-       {{true, 1, 7},
-        {true, 9, 15},
-        {true, 7, 9},
-        {false, 1, 7},
-        {true, 0, 17},
-        {false, 9, 15},
-        {false, 7, 9},
-        {false, 0, 17}}},
+       {{1, 1, 7},
+        {1, 9, 15},
+        {1, 7, 9},
+        {-1, 1, 7},
+        {1, 0, 17},
+        {-1, 9, 15},
+        {-1, 7, 9},
+        {-1, 0, 17}}},
       {"last leaf of an odd count",
        33,
-       {{true, 32, 33},
-        {true, 31, 33},
-        {false, 32, 33},
-        {true, 0, 33},
-        {false, 31, 33},
-        {false, 0, 33}}},
+       {{1, 32, 33}, {1, 31, 33}, {-1, 32, 33}, {1, 0, 33}, {-1, 31, 33}, {-1, 0, 33}}},
       {"a node covered whole and by its children",
        8,
-       {{true, 0, 4}, {true, 0, 2}, {true, 2, 4}, {false, 0, 4}, {false, 0, 2}, {false, 2, 4}}},
+       {{1, 0, 4}, {1, 0, 2}, {1, 2, 4}, {-1, 0, 4}, {-1, 0, 2}, {-1, 2, 4}}},
   };
   for (const Layout &Case : Layouts)
     Check(Case.Name, Case.Leaves, Case.Steps);
@@ -135,7 +132,7 @@ TEST(CoverTree, RandomSequencesOnEveryKindOfLeafCount) {
     for (int Index = 0; Index < Length; ++Index) {
       if (!Open.empty() && Random() % 2 == 0) {
         const std::size_t Pick = Random() % Open.size();
-        Steps.push_back({false, Open[Pick].First, Open[Pick].Last});
+        Steps.push_back({-1, Open[Pick].First, Open[Pick].Last});
         Open.erase(Open.begin() + static_cast<std::ptrdiff_t>(Pick));
         continue;
       }
@@ -143,7 +140,7 @@ TEST(CoverTree, RandomSequencesOnEveryKindOfLeafCount) {
       std::int32_t Last = static_cast<std::int32_t>(Random() % static_cast<unsigned>(Leaves + 1));
       if (Last < First)
         std::swap(First, Last);
-      Steps.push_back({true, First, Last});
+      Steps.push_back({1, First, Last});
       Open.push_back(Steps.back());
     }
     Check(std::to_string(Leaves) + " leaves", Leaves, Steps);

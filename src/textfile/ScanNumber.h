@@ -21,16 +21,17 @@ struct ScannedNumber {
   std::int32_t Length;
 };
 
-// The value of each byte as a hexadecimal digit, -1 where it is none.
-inline constexpr std::array<std::int8_t, 256> HexDigitValues = [] {
-  std::array<std::int8_t, 256> Values{};
-  for (std::int8_t &Value : Values)
-    Value = -1;
+// The value of each byte as a hexadecimal digit, NotAHexDigit where it is none.
+constexpr std::uint8_t NotAHexDigit = 16;
+inline constexpr std::array<std::uint8_t, 256> HexDigitValues = [] {
+  std::array<std::uint8_t, 256> Values{};
+  for (std::uint8_t &Value : Values)
+    Value = NotAHexDigit;
   for (int Digit = 0; Digit < 10; ++Digit)
-    Values['0' + Digit] = static_cast<std::int8_t>(Digit);
+    Values['0' + Digit] = static_cast<std::uint8_t>(Digit);
   for (int Digit = 0; Digit < 6; ++Digit) {
-    Values['a' + Digit] = static_cast<std::int8_t>(10 + Digit);
-    Values['A' + Digit] = static_cast<std::int8_t>(10 + Digit);
+    Values['a' + Digit] = static_cast<std::uint8_t>(10 + Digit);
+    Values['A' + Digit] = static_cast<std::uint8_t>(10 + Digit);
   }
   return Values;
 }();
@@ -113,10 +114,10 @@ inline ScannedNumber ScanNumber(const std::uint8_t *Token) {
     const std::uint8_t *Digits = Byte;
     // Eight digits fill 32 bits: every value of them is a number.
     for (std::int32_t Count = 0; Count < 8; ++Count) {
-      const std::int32_t Digit = HexDigitValues[*Byte];
-      if (Digit < 0)
+      const std::uint32_t Digit = HexDigitValues[*Byte];
+      if (Digit == NotAHexDigit)
         break;
-      Magnitude = Magnitude * 16 + static_cast<std::uint32_t>(Digit);
+      Magnitude = Magnitude * 16 + Digit;
       ++Byte;
     }
     if (Byte == Digits || !IsSeparator(*Byte))

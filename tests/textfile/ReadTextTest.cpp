@@ -232,8 +232,8 @@ TEST(ReadNumber, ReadsAlikeWithAndWithoutTheTokenWhereverTheTokenStands) {
   for (const std::string &Token : Tokens)
     for (const auto &[ReadLimit, Placed, Faults] : Ways)
       for (std::int32_t Pad : Placed) {
-        const std::string Bytes = std::string(static_cast<std::size_t>(Pad), ' ') + Token +
-                                  "\n-5 " + Token + "\x1A 123456789 987654321";
+        std::string Bytes(static_cast<std::size_t>(Pad), ' ');
+        Bytes.append(Token).append("\n-5 ").append(Token).append("\x1A 123456789 987654321");
         const std::string Shown = "token \"" + Token + "\" after " + std::to_string(Pad) +
                                   " blanks, reads of " + std::to_string(ReadLimit) +
                                   (Faults.empty() ? "" : ", the second failing");

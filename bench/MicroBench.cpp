@@ -59,13 +59,8 @@ void SumArea(benchmark::State &State, const std::vector<Rectangle> &Rectangles,
              std::uint32_t Expected) {
   auto Tables = std::make_unique<AreaTables>();
   for (auto _ : State) {
-    std::int32_t Slot = 0;
-    for (const Rectangle &Each : Rectangles) {
-      Tables->SetCorner(Slot++, Each.X1, Each.Y1);
-      Tables->SetCorner(Slot++, Each.X2, Each.Y2);
-    }
-    const auto Area = static_cast<std::uint32_t>(
-        UnionArea(*Tables, static_cast<std::int32_t>(Rectangles.size())));
+    const auto Area =
+        static_cast<std::uint32_t>(UnionArea(*Tables, SetRectangles(*Tables, Rectangles)));
     // A fast wrong answer is no result: every iteration is checked against the sweep line.
     if (Area != Expected) {
       State.SkipWithError(

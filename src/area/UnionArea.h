@@ -53,6 +53,17 @@ struct AreaTables {
   const AxisTables &Along(Axis Which) const { return Which == Axis::X ? X : Y; }
 };
 
+// Sets the corners of a list of rectangles, anything with members X1, Y1, X2, Y2, and gives how
+// many there are. At most MaxAreaRectangles of them.
+template <typename List> std::int32_t SetRectangles(AreaTables &Tables, const List &Rectangles) {
+  std::int32_t Slot = 0;
+  for (const auto &Each : Rectangles) {
+    Tables.SetCorner(Slot++, Each.X1, Each.Y1);
+    Tables.SetCorner(Slot++, Each.X2, Each.Y2);
+  }
+  return Slot / 2;
+}
+
 // Sorts and ranks both axes' coordinates of Rectangles rectangles' corners, all set by SetCorner;
 // the corners themselves are gone afterwards. 0 <= Rectangles <= MaxAreaRectangles.
 void RankCorners(AreaTables &Tables, std::int32_t Rectangles);

@@ -16,12 +16,7 @@ std::unique_ptr<AreaTables> RankedTables(const std::vector<ReadRectangle> &Recta
   if (Rectangles.size() > static_cast<std::size_t>(MaxAreaRectangles))
     throw std::length_error("more rectangles than the job takes");
   auto Tables = std::make_unique_for_overwrite<AreaTables>();
-  std::int32_t Slot = 0;
-  for (const ReadRectangle &Each : Rectangles) {
-    Tables->SetCorner(Slot++, Each.X1, Each.Y1);
-    Tables->SetCorner(Slot++, Each.X2, Each.Y2);
-  }
-  RankCorners(*Tables, static_cast<std::int32_t>(Rectangles.size()));
+  RankCorners(*Tables, SetRectangles(*Tables, Rectangles));
   return Tables;
 }
 

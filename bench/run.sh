@@ -12,6 +12,8 @@
 #   BENCH_SIZES="..."    rectangle counts to time the job at (default "1000 3000 10000")
 #   BENCH_RUNS=N         runs per file (default 5)
 #   BENCH_BUILD=DIR      the build tree (default build/bench)
+#   BENCH_INSTRUCTIONS=1 then count every program's instructions under callgrind, split by phase,
+#                        on the same build, classes and seed (bench/instructions.sh)
 # Exits 1 when a result is wrong or a tool fails; a timeout is reported, not a failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -305,6 +307,12 @@ for name in BM_ReadFile BM_Explain BM_SumCoveredCells/uniform BM_SumCoveredCells
   fi
 done
 echo '```'
+
+if [ "${BENCH_INSTRUCTIONS:-0}" = 1 ]; then
+  echo
+  BENCH_BUILD="$build" BENCH_CLASSES="${classes[*]}" BENCH_SEEDS="$seed" BENCH_TIMEOUT="$limit" \
+    bash "$root/bench/instructions.sh" || failures=$((failures + 1))
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo

@@ -45,15 +45,8 @@ zero_limit=3
 repeat_below=20 # seconds: a first run longer than this is not repeated
 
 mkdir -p "$inputs"
-# Written to a temporary name and moved, so that an interrupted generation is not reused.
-generate() {
-  local name=$1
-  shift
-  [ -f "$inputs/$name" ] && return
-  echo "generating $name" >&2
-  "$@" >"$inputs/$name.partial"
-  mv "$inputs/$name.partial" "$inputs/$name"
-}
+# shellcheck source=bench/generated-inputs.sh
+source "$(dirname "$0")/generated-inputs.sh"
 blanks() { head -c "$1" /dev/zero | tr '\0' ' '; }
 one_line_100mb() { printf '1\n' && blanks 100000000 && printf '0 0 1 1\n'; }
 blank_line_50mb_bad() { printf '1\n' && blanks 50000000 && printf '0 0 1 x\n'; }

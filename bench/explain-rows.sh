@@ -25,14 +25,8 @@ runs=${2:-7}
 
 inputs=${EXPLAIN_ROWS_INPUTS:-/tmp/taldevon-explain-rows}
 mkdir -p "$inputs"
-generate() {
-  local name=$1
-  shift
-  [ -f "$inputs/$name" ] && return
-  echo "generating $name" >&2
-  "$@" >"$inputs/$name.partial"
-  mv "$inputs/$name.partial" "$inputs/$name"
-}
+# shellcheck source=bench/generated-inputs.sh
+source "$(dirname "$0")/generated-inputs.sh"
 head_only() { printf '1\n0 0 1 1\n'; }
 returns_50mb() { head_only && head -c 50000000 /dev/zero | tr '\0' '\r'; }
 # The job reads one rectangle; 12.5 million more lines of four numbers follow (100 MB).

@@ -17,18 +17,21 @@ if [ -z "$unicode" ] || [ "$(version PropList)" != "$unicode" ] ||
   exit 1
 fi
 
+# A code point's hexadecimal digits in decimal, for the awk programs below.
+hex_to_decimal='
+function decimal(hex,   value, at) {
+  value = 0
+  for (at = 1; at <= length(hex); ++at)
+    value = value * 16 + index("0123456789ABCDEF", substr(hex, at, 1)) - 1
+  return value
+}'
+
 # First and last code point, in decimal, of each range whose property (a file's second field)
 # is one of the given values.
 property() {
   local file=$1
   shift
-  awk -F';' -v wanted="$*" '
-    function decimal(hex,   value, at) {
-      value = 0
-      for (at = 1; at <= length(hex); ++at)
-        value = value * 16 + index("0123456789ABCDEF", substr(hex, at, 1)) - 1
-      return value
-    }
+  awk -F';' -v wanted="$*" "$hex_to_decimal"'
     BEGIN { split(wanted, list, " "); for (each in list) want[list[each]] = 1 }
     /^[0-9A-F]/ {
       sub(/#.*/, "", $2)
@@ -43,13 +46,7 @@ property() {
 # The same for a general category of UnicodeData.txt, where a range is a <..., First> line and
 # a <..., Last> line.
 category() {
-  awk -F';' -v wanted="$*" '
-    function decimal(hex,   value, at) {
-      value = 0
-      for (at = 1; at <= length(hex); ++at)
-        value = value * 16 + index("0123456789ABCDEF", substr(hex, at, 1)) - 1
-      return value
-    }
+  awk -F';' -v wanted="$*" "$hex_to_decimal"'
     BEGIN { split(wanted, list, " "); for (each in list) want[list[each]] = 1 }
     !($3 in want) { next }
     $2 ~ /, First>$/ { first = decimal($1); next }
